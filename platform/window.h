@@ -9,9 +9,6 @@
 // The arguments after the program's name, joined by single blanks.
 std::string func_command();
 
-// A copy of text without leading and trailing blanks (character 32 only).
-std::string func__trim(const std::string& text);
-
 // Text screen: writes text at the cursor, wrapping after column 80; with
 // end_line set, then starts a new line.
 void sub_print(const std::string& text, bool end_line);
