@@ -1,11 +1,18 @@
 // Text values: see strings.h.
 #include "strings.h"
 
+namespace {
+std::string with_sign_blank(std::string digits) {
+    digits.insert(digits.begin(), ' ');
+    return digits;
+}
+}  // namespace
+
 std::string func_str(int32_t n) {
-    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+    return n < 0 ? std::to_string(n) : with_sign_blank(std::to_string(n));
 }
 
-std::string func_str(uint32_t n) { return " " + std::to_string(n); }
+std::string func_str(uint32_t n) { return with_sign_blank(std::to_string(n)); }
 
 std::string func_ltrim(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
