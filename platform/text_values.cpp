@@ -1,5 +1,5 @@
-// Text values: see strings.h.
-#include "strings.h"
+// Text values: see text_values.h.
+#include "text_values.h"
 
 namespace {
 std::string with_sign_blank(std::string digits) {
