@@ -49,6 +49,7 @@ int32_t FUNC_CLAMP(const int32_t& v, const int32_t& lo, const int32_t& hi);
 void SUB_GETPIXELRGB(const int32_t& x, const int32_t& y, int16_t& r, int16_t& g, int16_t& b);
 
 // Adds the screen pixel at (x, y) to the sample sums, count and averages.
+// Once the count holds its largest value, further samples are not taken.
 void SUB_ADDSAMPLE(const int32_t& x, const int32_t& y);
 
 // The information panel in the screen's top-left corner.
