@@ -33,8 +33,9 @@
 //   Then SVG: a name ending in ".svg" (any case) and "<svg" in the text.
 //   Last TGA, which has no signature: a header whose colour-map type, image
 //   type, colour-map entry size, sides and pixel depth are ones TGA allows.
-//   The ICO and CUR tests look past the first four bytes because an
-//   uncompressed TGA file can begin with those same four bytes.
+//   The CUR test looks past the first four bytes because an uncompressed
+//   true-colour TGA file begins with those same four bytes; ICO, its twin,
+//   is tested alike.
 //
 // ANSWERS
 //   A handle below -1   the decoded image, 0xAARRGGBB, alpha 255 where the
