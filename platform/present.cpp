@@ -157,12 +157,15 @@ int run_window(void (*program)()) {
     Clock::time_point next_automatic = Clock::now() + automatic_present_interval;
     std::thread(program).detach();
 
-    while (!program_parked()) {
+    for (;;) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms(next_automatic))) {
             do handle(window, event);
             while (SDL_PollEvent(&event));
         }
+        // Read before the title and the frame: what the program asked for
+        // before it parked is then still shown once.
+        const bool parked = program_parked();
         if (std::optional<std::string> title = take_title()) SDL_SetWindowTitle(window.sdl, title->c_str());
         const Clock::time_point now = Clock::now();
         const bool automatic_due = now >= next_automatic;
@@ -170,8 +173,8 @@ int run_window(void (*program)()) {
         const bool fresh = take_frame(frame_exchange(), window.shown, automatic_due);
         if (!window.closing && (fresh || window.redraw)) show(window, window.shown);
         window.redraw = false;
+        if (parked) return 0;
     }
-    return 0;
 }
 
 }  // namespace platform

@@ -215,7 +215,10 @@ class ImageWindow(unittest.TestCase):
                     xdotool("windowfocus", "--sync", str(run.window()))
                     _display.press_key("Escape")
                     code, _ = run.exit_code()
-                recorder.poll()
+                deadline = time.monotonic() + EXIT_TIMEOUT
+                while time.monotonic() < deadline and not ("Tintora" in recorder.titles and recorder.sizes):
+                    recorder.poll()  # the server may still be sending what it recorded
+                    time.sleep(0.02)
                 self.assertEqual(code, 0)
                 self.assertIn("Tintora", recorder.titles)
                 self.assertEqual(recorder.sizes[-1:], [(123, 45)])
