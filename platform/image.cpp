@@ -41,7 +41,11 @@ int32_t adopt_image(Image&& image) {
     ImageTable& t = table();
     if (t.slots.size() >= size_t(std::numeric_limits<int32_t>::max()) - 2) return -1;
     try {
-        t.slots.push_back(std::make_unique<Image>(std::move(image)));
+        auto slot = std::make_unique<Image>(std::move(image));
+        // The window thread looks the screen up in the table under the
+        // screen's lock, so the table may only grow under it.
+        std::lock_guard lock(t.screen_mutex);
+        t.slots.push_back(std::move(slot));
     } catch (const std::bad_alloc&) {
         return -1;
     }

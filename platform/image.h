@@ -12,7 +12,9 @@
 // Pixels are 0xAARRGGBB words, row after row, no padding between rows.
 //
 // The screen's pixels are guarded by screen_mutex() while anything writes
-// them, so that the window can copy a consistent picture from another thread.
+// them, and so are the table itself and the choice of screen, so that the
+// window can look the screen up and copy a consistent picture from another
+// thread. The program thread, the only writer, reads without the lock.
 #pragma once
 
 #include <cstdint>
