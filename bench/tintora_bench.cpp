@@ -9,6 +9,7 @@
 // the kernel used is in the output's context as "blend_kernel".
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@
 
 #include "blend.h"
 #include "image.h"
+#include "input.h"
+#include "tintora.h"
 
 namespace {
 
@@ -99,6 +102,73 @@ void bm_putimage(benchmark::State& state, Size size, PixelAt pixel_at) {
     sub__freeimage(screen);
 }
 
+// The image and the screen of one BM_Pass, kept from one run of the
+// benchmark to the next: Google Benchmark calls it several times while it
+// settles on a number of iterations, and the screen should go on from the
+// state the last run left instead of starting from scratch each time.
+struct PassSetup {
+    Size size{};
+    PixelAt pixel_at = nullptr;
+    int32_t image = 0;
+    int32_t screen = 0;
+    uint64_t passes = 0;
+
+    ~PassSetup() { release(); }
+    void release() {
+        sub__freeimage(image);
+        sub__freeimage(screen);
+        image = screen = 0;
+    }
+};
+
+// The pointer's way: round a circle of radius 100 about the image's centre,
+// 100 passes a turn (about 6 pixels a pass, a hand moving a mouse steadily),
+// the left button held, so that every pass takes a sample and moves the
+// marker as well as the cross.
+void move_pointer(const PassSetup& setup) {
+    const double turn = 6.283185307179586 * double(setup.passes % 100) / 100;
+    const int32_t x = setup.size.width / 2 + int32_t(std::lround(100 * std::cos(turn)));
+    const int32_t y = setup.size.height / 2 + int32_t(std::lround(100 * std::sin(turn)));
+    platform::queue_mouse(platform::mouse_queue(), x, y, platform::MOUSE_LEFT);
+}
+
+// The main loop's pass as PROGRAM_MAIN runs it, without the limiter's wait
+// and without a window. Before the first timed pass the loop runs long
+// enough (200 passes) for every blended pixel to stop changing: the state
+// the tool is in a few seconds after the image has come up.
+void bm_pass(benchmark::State& state, Size size, PixelAt pixel_at) {
+    static PassSetup setup;
+    if (setup.size.width != size.width || setup.size.height != size.height || setup.pixel_at != pixel_at) {
+        setup.release();
+        setup = {};
+        setup.size = size;
+        setup.pixel_at = pixel_at;
+        setup.image = new_filled_image(size, pixel_at);
+        setup.screen = func__newimage(size.width, size.height, 32);
+        if (setup.image < -1 && setup.screen < -1) {
+            __LONG_IMG = setup.image;
+            __LONG_IMGW = size.width;
+            __LONG_IMGH = size.height;
+            sub_screen(setup.screen);
+            platform::note_frame_shown(platform::mouse_queue(), size.width, size.height);
+            for (; setup.passes < 200; ++setup.passes) {
+                move_pointer(setup);
+                SUB_RUNPASS();
+            }
+        }
+    }
+    if (setup.image >= -1 || setup.screen >= -1) {
+        state.SkipWithError("no memory for the images");
+        return;
+    }
+    for (auto _ : state) {
+        move_pointer(setup);
+        SUB_RUNPASS();
+        ++setup.passes;
+        benchmark::ClobberMemory();
+    }
+}
+
 void register_benchmarks() {
     for (Size size : sizes) {
         const std::string name = size_name(size);
@@ -108,6 +178,10 @@ void register_benchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_Putimage/translucent/" + name).c_str(), bm_putimage, size,
                                      translucent_pixel)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Pass/opaque/" + name).c_str(), bm_pass, size, opaque_pixel)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Pass/translucent/" + name).c_str(), bm_pass, size, translucent_pixel)
             ->Unit(benchmark::kMicrosecond);
     }
 }
