@@ -113,7 +113,6 @@ struct PassSetup {
     int32_t screen = 0;
     uint64_t passes = 0;
 
-    ~PassSetup() { release(); }
     void release() {
         sub__freeimage(image);
         sub__freeimage(screen);
@@ -136,8 +135,10 @@ void move_pointer(const PassSetup& setup) {
 // and without a window. Before the first timed pass the loop runs long
 // enough (200 passes) for every blended pixel to stop changing: the state
 // the tool is in a few seconds after the image has come up.
+PassSetup pass_setup;
+
 void bm_pass(benchmark::State& state, Size size, PixelAt pixel_at) {
-    static PassSetup setup;
+    PassSetup& setup = pass_setup;
     if (setup.size.width != size.width || setup.size.height != size.height || setup.pixel_at != pixel_at) {
         setup.release();
         setup = {};
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("blend_kernel", platform::blend_kernel().name);
     register_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
+    pass_setup.release();
     benchmark::Shutdown();
     return 0;
 }

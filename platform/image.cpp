@@ -2,12 +2,14 @@
 #include "image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
 
 #include "blend.h"
+#include "settle.h"
 
 namespace platform {
 namespace {
@@ -16,8 +18,11 @@ struct ImageTable {
     std::vector<std::unique_ptr<Image>> slots;  // slot i is handle -(i + 2)
     int32_t screen = 0;
     DamageList screen_damage;
+    SettledTiles settled;  // program thread only
     std::mutex screen_mutex;
 };
+
+std::atomic<bool> reference{false};
 
 ImageTable& table() {
     static ImageTable t;
@@ -67,6 +72,15 @@ std::mutex& screen_mutex() { return table().screen_mutex; }
 
 DamageList& screen_damage() { return table().screen_damage; }
 
+void note_screen_written(const Rect& r) {
+    table().screen_damage.add(r);
+    table().settled.unsettle(r);
+}
+
+void use_reference_paths(bool on) { reference = on; }
+
+bool reference_paths() { return reference; }
+
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg) {
     if (Image* image = image_of(handle)) {
         image->text_fg = fg;
@@ -98,6 +112,8 @@ void sub__freeimage(int32_t handle) {
     const size_t slot = size_t(-(int64_t(handle) + 2));
     table().slots[slot].reset();
     if (table().screen == handle) table().screen = 0;
+    // It may have been the image copy's source or screen.
+    table().settled.forget();
 }
 
 int32_t func__width(int32_t handle) {
@@ -116,6 +132,7 @@ void sub_screen(int32_t handle) {
     table().screen = handle;
     table().screen_damage.clear();
     table().screen_damage.add({0, 0, func__width(handle), func__height(handle)});
+    table().settled.forget();
 }
 
 void sub__putimage(float x, float y, int32_t source) {
@@ -130,6 +147,13 @@ void sub__putimage(float x, float y, int32_t source) {
     const int64_t y1 = std::min<int64_t>(top + src->height, dst->height);
     if (x0 >= x1 || y0 >= y1) return;
 
+    const Rect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    if (src != dst && !reference_paths()) {
+        std::lock_guard lock(screen_mutex());
+        table().settled.copy(*dst, *src, {screen_handle(), source, left, top}, area, table().screen_damage);
+        return;
+    }
+
     // An image copied onto itself reads from a copy, so no row is read after
     // it has been written.
     const Image* from = src;
@@ -140,7 +164,7 @@ void sub__putimage(float x, float y, int32_t source) {
     }
 
     std::lock_guard lock(screen_mutex());
-    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
+    note_screen_written(area);
     const size_t n = size_t(x1 - x0);
     for (int64_t yy = y0; yy < y1; ++yy) {
         blend_span(dst->row(int32_t(yy)) + x0,

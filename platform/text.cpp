@@ -31,16 +31,29 @@ void sub__printstring(float x, float y, std::string_view text) {
     if (y0 >= y1 || x0 >= x1) return;
 
     const uint32_t fg = screen->text_fg, bg = screen->text_bg;
+    // Opaque colours replace what they land on, as the screen's own
+    // white-on-black text does: a whole cell then needs no blending.
+    const bool replaces = fg >> 24 == 255 && bg >> 24 == 255;
     std::lock_guard lock(screen_mutex());
-    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
+    note_screen_written({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
     for (int64_t yy = y0; yy < y1; ++yy) {
         uint32_t* out = screen->row(int32_t(yy));
         const int64_t glyph_row = yy - top;
-        for (int64_t xx = x0; xx < x1; ++xx) {
-            const int64_t column = xx - left;
-            const uint8_t bits = glyph_rows(uint8_t(text[size_t(column / glyph_width)]))[glyph_row];
-            const bool ink = bits & (0x80u >> (column % glyph_width));
-            out[xx] = blend_pixel(ink ? fg : bg, out[xx]);
+        // Cell by cell: one glyph row looked up per cell, not per pixel.
+        for (int64_t xx = x0; xx < x1;) {
+            const int64_t cell = (xx - left) / glyph_width;
+            const uint32_t bits = glyph_rows(uint8_t(text[size_t(cell)]))[glyph_row];
+            const int64_t cell_left = left + cell * glyph_width;
+            const int64_t cell_end = std::min(cell_left + glyph_width, x1);
+            if (replaces && xx == cell_left && cell_end == cell_left + glyph_width) {
+                for (int32_t i = 0; i < glyph_width; ++i) out[xx + i] = bits << i & 0x80u ? fg : bg;
+                xx = cell_end;
+                continue;
+            }
+            for (; xx < cell_end; ++xx) {
+                const bool ink = bits & (0x80u >> (xx - cell_left));
+                out[xx] = blend_pixel(ink ? fg : bg, out[xx]);
+            }
         }
     }
 }

@@ -58,9 +58,15 @@ std::vector<uint32_t> pixels_in_alpha_runs(size_t n, Random& random) {
     return out;
 }
 
+bool any_partial(const uint32_t* src, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (src[i] >> 24 != 0 && src[i] >> 24 != 255) return true;
+    return false;
+}
+
 }  // namespace
 
-TEST_P(EveryKernel, BlendSpanFollowsTheRuleForEveryChannelAlphaAndDestinationAlpha) {
+TEST_P(EveryKernel, BlendSpansFollowTheRuleForEveryChannelAlphaAndDestinationAlpha) {
     // For each source alpha a, one span holds every (s, d): red blends s over
     // d, green d over s, blue s over d, and the destination alpha is s, so
     // every (a, da) of the alpha formula occurs too.
@@ -75,6 +81,14 @@ TEST_P(EveryKernel, BlendSpanFollowsTheRuleForEveryChannelAlphaAndDestinationAlp
         GetParam().blend_span(dst.data(), src.data(), dst.size());
         const int64_t i = first_difference(dst, src, before);
         ASSERT_EQ(i, -1) << "alpha " << a << ", s " << (i >> 8) << ", d " << (i & 0xFF);
+
+        dst = before;
+        const uint32_t report = GetParam().blend_span_report(dst.data(), src.data(), dst.size());
+        const int64_t j = first_difference(dst, src, before);
+        ASSERT_EQ(j, -1) << "reporting, alpha " << a << ", s " << (j >> 8) << ", d " << (j & 0xFF);
+        // Every span here changes some pixel; only the partial bit depends on a.
+        const uint32_t partial = a != 0 && a != 255 ? uint32_t(platform::SPAN_PARTIAL) : 0u;
+        EXPECT_EQ(report, (a == 0 ? 0u : uint32_t(platform::SPAN_CHANGED)) | partial) << "alpha " << a;
     }
 }
 
@@ -113,6 +127,23 @@ TEST_P(EveryKernel, SpansOfEveryShortLengthAndAlignmentTouchOnlyTheirPixels) {
             std::vector<uint32_t> dst = before;
             GetParam().blend_span(dst.data() + guard + offset, src.data() + guard + offset, n);
             ASSERT_EQ(dst, expected) << "blend_span, offset " << offset << ", length " << n;
+
+            dst = before;
+            const uint32_t report =
+                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n);
+            ASSERT_EQ(dst, expected) << "blend_span_report, offset " << offset << ", length " << n;
+            EXPECT_EQ(bool(report & platform::SPAN_CHANGED), dst != before) << "offset " << offset << ", length " << n;
+            if (any_partial(src.data() + guard + offset, n)) {
+                EXPECT_TRUE(report & platform::SPAN_PARTIAL) << "offset " << offset << ", length " << n;
+            }
+
+            // The same source again over a span it left in a single pass
+            // of opaque and transparent pixels changes nothing.
+            if (!(report & platform::SPAN_PARTIAL)) {
+                EXPECT_EQ(GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n),
+                          0u);
+                EXPECT_EQ(dst, expected);
+            }
 
             for (uint32_t colour : colours) {
                 src.assign(size, colour);
