@@ -131,6 +131,10 @@ int wait_ms(Clock::time_point next_automatic) {
 }  // namespace
 
 int run_window(void (*program)()) {
+    // Only drivers that put a window on a screen: left to itself, SDL falls
+    // back to one that draws nowhere, and the program would wait for a key
+    // that no one can press. SDL_VIDEODRIVER still picks any driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // While a button is held the window keeps getting the pointer's
     // positions when it leaves the window.

@@ -227,6 +227,15 @@ class ImageWindow(unittest.TestCase):
                 recorder.close()
 
 
+class NoDisplay(unittest.TestCase):
+    def test_without_a_display_it_says_so_and_exits_1(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR") and not k.startswith("SDL_")}
+        result = subprocess.run([TINTORA], env=env, capture_output=True, text=True, timeout=EXIT_TIMEOUT)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("tintora: cannot open a window", result.stderr)
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 4:
         sys.exit(__doc__)
