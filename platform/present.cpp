@@ -139,18 +139,16 @@ int run_window(void (*program)()) {
     // While a button is held the window keeps getting the pointer's
     // positions when it leaves the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    SdlVideo video;
-    if (!video.ok) {
+    const auto cannot_open = [] {
         std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
         return 1;
-    }
+    };
+    SdlVideo video;
+    if (!video.ok) return cannot_open();
     wake_event = SDL_RegisterEvents(1);
     const WindowHandle sdl_window(SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                    text_screen_columns * glyph_width, text_screen_rows * glyph_height, 0));
-    if (wake_event == Uint32(-1) || !sdl_window) {
-        std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (wake_event == Uint32(-1) || !sdl_window) return cannot_open();
     set_window_wake(push_wake_event);
     make_text_screen();
 
