@@ -120,6 +120,18 @@ void handle(Window& window, const SDL_Event& event) {
     }
 }
 
+// The orderly end, once the program is parked in end(). The window is
+// hidden, not destroyed: the program's last wake travels to it over a
+// connection of SDL's own, and the X server may take it in only after
+// anything this thread sends, so a window destroyed here could draw an X
+// error, which Xlib answers by ending the process with exit code 1. The
+// server frees the window when the process ends.
+[[noreturn]] void end_process(Window& window) {
+    set_window_wake(nullptr);  // waits for a wake still on its way
+    SDL_HideWindow(window.sdl);
+    exit_process(0);
+}
+
 // How long the event loop may sleep: until the next automatic frame while
 // presentation is automatic, otherwise until something wakes it.
 int wait_ms(Clock::time_point next_automatic) {
@@ -175,7 +187,7 @@ int run_window(void (*program)()) {
         const bool fresh = take_frame(frame_exchange(), window.shown, automatic_due);
         if (!window.closing && (fresh || window.redraw)) show(window, window.shown);
         window.redraw = false;
-        if (parked) return 0;
+        if (parked) end_process(window);
     }
 }
 

@@ -44,19 +44,34 @@ EXIT_TIMEOUT = 5.0
 
 def setUpModule():
     global _xvfb, DISPLAY, _display
+    log_path = os.path.join(OUTPUT_DIR, "xvfb.log")
     read_end, write_end = os.pipe()
-    _xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp"], pass_fds=[write_end],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(log_path, "w") as log:
+        _xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                  "-nolisten", "tcp"], pass_fds=[write_end],
+                                 stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], START_TIMEOUT)
-    number = os.read(read_end, 32).decode().strip() if ready else ""
+    # The number and its new line come in two writes; Xvfb gives up if the
+    # pipe is closed before the second.
+    deadline = time.monotonic() + START_TIMEOUT
+    said = b""
+    while not said.endswith(b"\n") and select.select([read_end], [], [], deadline - time.monotonic())[0]:
+        chunk = os.read(read_end, 32)
+        if not chunk:
+            break
+        said += chunk
     os.close(read_end)
-    if not number:
-        _xvfb.kill()
-        raise RuntimeError("Xvfb did not start")
+    number = said.decode().strip()
     DISPLAY = ":" + number
-    _display = xlib.Display(DISPLAY)
+    while number and _xvfb.poll() is None and time.monotonic() < deadline:
+        try:
+            _display = xlib.Display(DISPLAY)
+            return
+        except RuntimeError:
+            time.sleep(0.05)
+    _xvfb.kill()
+    with open(log_path) as log:
+        raise RuntimeError(f"Xvfb did not start on {DISPLAY or 'any display'}:\n{log.read()}")
 
 
 def tearDownModule():
