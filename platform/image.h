@@ -21,6 +21,8 @@
 #include <mutex>
 #include <vector>
 
+#include "damage.h"
+
 namespace platform {
 
 struct Image {
@@ -50,6 +52,11 @@ Image* image_of(int32_t handle);
 Image* screen_image();
 int32_t screen_handle();
 std::mutex& screen_mutex();
+
+// What changed on the screen since the frame last handed to the window.
+// Every operation that writes the screen adds the rectangle it clipped to;
+// sub_screen marks the whole new screen.
+DamageList& screen_damage();
 
 // Glyph and cell colours for later text on that image.
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg);

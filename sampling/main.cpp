@@ -64,8 +64,16 @@ void PROGRAM_MAIN() {
     __DOUBLE_AVGB = 0;
     __INTEGER_HAVELASTSAMPLE = 0;
 
-    // The main loop: for now the window shows the empty screen once and the
-    // program ends.
-    sub__display();
+    // The main loop, at most 60 passes a second. One key event is taken per
+    // pass, after it, so the first pass always runs and the pass that takes
+    // the Esc press still shows its frame.
+    int32_t key;
+    do {
+        sub__limit(60);
+        SUB_RUNPASS();
+        key = func__keyhit();
+    } while (key != 27);
+
+    sub__freeimage(__LONG_IMG);
     SUB_ENDPROGRAM();
 }
