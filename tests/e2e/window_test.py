@@ -220,23 +220,35 @@ class ImageWindow(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as elsewhere:
             program = os.path.join(folder, "tintora")
             shutil.copy(TINTORA, program)
-            solid_png(os.path.join(folder, "good.png"), 123, 45, (200, 30, 60))
+            colour = (200, 30, 60)
+            solid_png(os.path.join(folder, "good.png"), 123, 45, colour)
             recorder = xlib.Recorder(DISPLAY)
             run = Run(["good.png"], program=program, cwd=elsewhere)
             try:
-                code, _ = run.exit_code(timeout=2.0)
-                if code is None:
-                    # A program that stays up with its image ends on Esc.
-                    xdotool("windowfocus", "--sync", str(run.window()))
-                    _display.press_key("Escape")
-                    code, _ = run.exit_code()
-                deadline = time.monotonic() + EXIT_TIMEOUT
+                deadline = time.monotonic() + START_TIMEOUT
                 while time.monotonic() < deadline and not ("Tintora" in recorder.titles and recorder.sizes):
-                    recorder.poll()  # the server may still be sending what it recorded
+                    recorder.poll()
                     time.sleep(0.02)
-                self.assertEqual(code, 0)
                 self.assertIn("Tintora", recorder.titles)
                 self.assertEqual(recorder.sizes[-1:], [(123, 45)])
+                code, _ = run.exit_code(timeout=0)
+                if code is None:
+                    # A program that stays up with its image ends on Esc.
+                    window = run.window()
+                    self.assertEqual(xdotool("getwindowname", str(window)), "Tintora")
+                    self.assertIn("Geometry: 123x45", xdotool("getwindowgeometry", str(window)))
+                    deadline = time.monotonic() + START_TIMEOUT
+                    shown = None
+                    while time.monotonic() < deadline and not any(colour in row for row in shown or []):
+                        shown = _display.pixels(window, 123, 45)
+                        time.sleep(0.05)
+                    write_png(os.path.join(OUTPUT_DIR, "image.png"), shown)
+                    self.assertTrue(any(colour in row for row in shown), "the image's colour is not shown")
+                    xdotool("windowfocus", "--sync", str(window))
+                    sent = _display.press_key("Escape")
+                    code, at = run.exit_code()
+                    print(f"  image: exit {(at - sent) * 1000:.1f} ms after Esc", file=sys.stderr)
+                self.assertEqual(code, 0)
             finally:
                 run.close()
                 recorder.close()
