@@ -120,6 +120,18 @@ void handle(Window& window, const SDL_Event& event) {
     }
 }
 
+// The orderly end, once the program is parked in end(). The window is
+// hidden, not destroyed: the program's last wake travels to it over a
+// connection of SDL's own, and the X server may take it in only after
+// anything this thread sends, so a window destroyed here could draw an X
+// error, which Xlib answers by ending the process with exit code 1. The
+// server frees the window when the process ends.
+[[noreturn]] void end_process(Window& window) {
+    set_window_wake(nullptr);  // waits for a wake still on its way
+    SDL_HideWindow(window.sdl);
+    exit_process(0);
+}
+
 // How long the event loop may sleep: until the next automatic frame while
 // presentation is automatic, otherwise until something wakes it.
 int wait_ms(Clock::time_point next_automatic) {
@@ -131,22 +143,24 @@ int wait_ms(Clock::time_point next_automatic) {
 }  // namespace
 
 int run_window(void (*program)()) {
+    // Only drivers that put a window on a screen: left to itself, SDL falls
+    // back to one that draws nowhere, and the program would wait for a key
+    // that no one can press. SDL_VIDEODRIVER still picks any driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // While a button is held the window keeps getting the pointer's
     // positions when it leaves the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    SdlVideo video;
-    if (!video.ok) {
+    const auto cannot_open = [] {
         std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
         return 1;
-    }
+    };
+    SdlVideo video;
+    if (!video.ok) return cannot_open();
     wake_event = SDL_RegisterEvents(1);
     const WindowHandle sdl_window(SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                    text_screen_columns * glyph_width, text_screen_rows * glyph_height, 0));
-    if (wake_event == Uint32(-1) || !sdl_window) {
-        std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (wake_event == Uint32(-1) || !sdl_window) return cannot_open();
     set_window_wake(push_wake_event);
     make_text_screen();
 
@@ -173,7 +187,7 @@ int run_window(void (*program)()) {
         const bool fresh = take_frame(frame_exchange(), window.shown, automatic_due);
         if (!window.closing && (fresh || window.redraw)) show(window, window.shown);
         window.redraw = false;
-        if (parked) return 0;
+        if (parked) end_process(window);
     }
 }
 

@@ -16,10 +16,10 @@
 
 namespace platform {
 
-// Answers the process's exit code: 0 once the program has reached end()
-// and the window is gone, 1 when the window cannot be opened (after saying
-// why on standard error). The program thread is still parked then, so the
-// process must end without running destructors (exit_process).
+// Answers 1 when the window cannot be opened, after saying why on standard
+// error. Once the window is open it never returns: when the program has
+// parked in end(), the window disappears and the process ends with exit
+// code 0, running no destructors (exit_process).
 int run_window(void (*program)());
 
 }  // namespace platform

@@ -18,8 +18,10 @@ namespace {
 
 struct Process {
     std::string command_line;           // written before the program starts
-    void (*wake)() = nullptr;           // written before the program starts
     std::atomic<bool> parked{false};
+
+    std::mutex wake_mutex;              // held while waking, so the window
+    void (*wake)() = nullptr;           // cannot go while a wake is on its way
 
     std::mutex title_mutex;
     std::optional<std::string> title;   // asked for, not yet shown
@@ -55,10 +57,16 @@ void enter_program_folder() {
     std::filesystem::current_path(program.parent_path(), error);
 }
 
-void set_window_wake(void (*wake)()) { process().wake = wake; }
+void set_window_wake(void (*wake)()) {
+    Process& p = process();
+    std::lock_guard lock(p.wake_mutex);
+    p.wake = wake;
+}
 
 void wake_window() {
-    if (process().wake) process().wake();
+    Process& p = process();
+    std::lock_guard lock(p.wake_mutex);
+    if (p.wake) p.wake();
 }
 
 std::optional<std::string> take_title() {

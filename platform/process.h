@@ -40,8 +40,9 @@ void keep_arguments(int argc, const char* const* argv);
 // directory as it is when the program file cannot be found.
 void enter_program_folder();
 
-// The window registers how to wake its event loop from another thread; until
-// then waking does nothing.
+// The window registers how to wake its event loop from another thread, and
+// registers nullptr before it goes: that waits for a wake on its way, and
+// waking does nothing from then on, as it does before the first one.
 void set_window_wake(void (*wake)());
 void wake_window();
 

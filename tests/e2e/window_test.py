@@ -11,74 +11,29 @@ the pixel. What the window showed is saved as PNG files in OUTPUT_DIR.
 """
 
 import os
-import re
-import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 import xlib  # noqa: E402
+from harness import CELL_H, CELL_W, EXIT_TIMEOUT, START_TIMEOUT, Run, load_font, write_png, xdotool  # noqa: E402
 
-TINTORA = FONT_TABLE = OUTPUT_DIR = None
-DISPLAY = None
-_xvfb = None
-_display = None
 
-COLUMNS, ROWS, CELL_W, CELL_H = 80, 25, 8, 16
+COLUMNS, ROWS = 80, 25
 GREY, BLACK = (0xAA, 0xAA, 0xAA), (0, 0, 0)
 
 USAGE = ["Drag and drop an image file onto this EXE.",
          "",
          "Supported formats depend on your Velm build, but PNG/JPG/BMP usually work."]
 
-# Generous: a loaded machine may run every test at once.
-START_TIMEOUT = 10.0
-EXIT_TIMEOUT = 5.0
-
-
-def setUpModule():
-    global _xvfb, DISPLAY, _display
-    read_end, write_end = os.pipe()
-    _xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp"], pass_fds=[write_end],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], START_TIMEOUT)
-    number = os.read(read_end, 32).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
-        _xvfb.kill()
-        raise RuntimeError("Xvfb did not start")
-    DISPLAY = ":" + number
-    _display = xlib.Display(DISPLAY)
-
-
-def tearDownModule():
-    if _display:
-        _display.close()
-    if _xvfb:
-        _xvfb.terminate()
-        _xvfb.wait()
-
-
-def load_font(path):
-    with open(path) as f:
-        table = f.read().split("=", 1)[1]
-    glyphs = [[int(b, 16) for b in re.findall(r"0x([0-9A-Fa-f]{2})", row)]
-              for row in re.findall(r"\{([^{}]*)\}", table)]
-    assert len(glyphs) == 256 and all(len(g) == CELL_H for g in glyphs), "unexpected font table"
-    return glyphs
-
-
 def text_screen(lines):
     """The start-up screen with lines printed from its top-left cell."""
-    glyphs = load_font(FONT_TABLE)
+    glyphs = load_font(harness.FONT_TABLE)
     rows = [[BLACK] * (COLUMNS * CELL_W) for _ in range(ROWS * CELL_H)]
     for row, text in enumerate(lines):
         assert len(text) <= COLUMNS
@@ -88,71 +43,6 @@ def text_screen(lines):
                     if bits & (0x80 >> gx):
                         rows[row * CELL_H + gy][column * CELL_W + gx] = GREY
     return rows
-
-
-def write_png(path, rows):
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in rows)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw)))
-        f.write(chunk(b"IEND", b""))
-
-
-def xdotool(*args):
-    out = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": DISPLAY},
-                         capture_output=True, text=True, timeout=START_TIMEOUT)
-    return out.stdout.strip()
-
-
-class Run:
-    """One run of the program in the test's X server."""
-
-    def __init__(self, args, program=None, cwd=None):
-        program = program or TINTORA
-        env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
-        env["DISPLAY"] = DISPLAY
-        self.process = subprocess.Popen([program, *args], cwd=cwd, env=env)
-        self.exited = os.pidfd_open(self.process.pid)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.exited)
-
-    def window(self):
-        found = xdotool("search", "--sync", "--pid", str(self.process.pid))
-        return int(found.split()[0])
-
-    def exit_code(self, timeout=EXIT_TIMEOUT):
-        """The exit code and the moment of the exit, or (None, None) if it
-        is still running after timeout seconds."""
-        ready, _, _ = select.select([self.exited], [], [], timeout)
-        if not ready:
-            return None, None
-        at = time.monotonic()
-        return self.process.wait(), at
-
-    def shows(self, window, expected, name):
-        """Waits for the window to show expected; saves what it showed."""
-        height, width = len(expected), len(expected[0])
-        deadline = time.monotonic() + START_TIMEOUT
-        seen = None
-        while time.monotonic() < deadline:
-            seen = _display.pixels(window, width, height)
-            if seen == expected:
-                break
-            time.sleep(0.05)
-        if seen:
-            write_png(os.path.join(OUTPUT_DIR, name + ".png"), seen)
-        if seen != expected:
-            wrong = sum(a != b for r, e in zip(seen or [], expected) for a, b in zip(r, e))
-            return f"{name}: {wrong if seen else 'all'} pixels differ from the expected screen"
-        return None
 
 
 class MessageScreens(unittest.TestCase):
@@ -174,11 +64,11 @@ class MessageScreens(unittest.TestCase):
     @staticmethod
     def press_key(window):
         xdotool("windowfocus", "--sync", str(window))
-        return _display.press_key("space")
+        return harness.display.press_key("space")
 
     @staticmethod
     def close_window(window):
-        _display.ask_to_close(window)
+        harness.display.ask_to_close(window)
         return time.monotonic()
 
     def test_usage_text_for_no_or_blank_command_line_then_a_key_ends(self):
@@ -204,32 +94,52 @@ class ImageWindow(unittest.TestCase):
         # with a relative path: the program's own folder is where it looks.
         with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as elsewhere:
             program = os.path.join(folder, "tintora")
-            shutil.copy(TINTORA, program)
-            solid_png(os.path.join(folder, "good.png"), 123, 45, (200, 30, 60))
-            recorder = xlib.Recorder(DISPLAY)
+            shutil.copy(harness.TINTORA, program)
+            colour = (200, 30, 60)
+            solid_png(os.path.join(folder, "good.png"), 123, 45, colour)
+            recorder = xlib.Recorder(harness.DISPLAY)
             run = Run(["good.png"], program=program, cwd=elsewhere)
             try:
-                code, _ = run.exit_code(timeout=2.0)
-                if code is None:
-                    # A program that stays up with its image ends on Esc.
-                    xdotool("windowfocus", "--sync", str(run.window()))
-                    _display.press_key("Escape")
-                    code, _ = run.exit_code()
-                deadline = time.monotonic() + EXIT_TIMEOUT
+                deadline = time.monotonic() + START_TIMEOUT
                 while time.monotonic() < deadline and not ("Tintora" in recorder.titles and recorder.sizes):
-                    recorder.poll()  # the server may still be sending what it recorded
+                    recorder.poll()
                     time.sleep(0.02)
-                self.assertEqual(code, 0)
                 self.assertIn("Tintora", recorder.titles)
                 self.assertEqual(recorder.sizes[-1:], [(123, 45)])
+                code, _ = run.exit_code(timeout=0)
+                if code is None:
+                    # A program that stays up with its image ends on Esc.
+                    window = run.window()
+                    self.assertEqual(xdotool("getwindowname", str(window)), "Tintora")
+                    self.assertIn("Geometry: 123x45", xdotool("getwindowgeometry", str(window)))
+                    deadline = time.monotonic() + START_TIMEOUT
+                    shown = None
+                    while time.monotonic() < deadline and not any(colour in row for row in shown or []):
+                        shown = harness.display.pixels(window, 123, 45)
+                        time.sleep(0.05)
+                    write_png(os.path.join(harness.OUTPUT_DIR, "image.png"), shown)
+                    self.assertTrue(any(colour in row for row in shown), "the image's colour is not shown")
+                    xdotool("windowfocus", "--sync", str(window))
+                    sent = harness.display.press_key("Escape")
+                    code, at = run.exit_code()
+                    print(f"  image: exit {(at - sent) * 1000:.1f} ms after Esc", file=sys.stderr)
+                self.assertEqual(code, 0)
             finally:
                 run.close()
                 recorder.close()
 
 
+class NoDisplay(unittest.TestCase):
+    def test_without_a_display_it_says_so_and_exits_1(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR") and not k.startswith("SDL_")}
+        result = subprocess.run([harness.TINTORA], env=env, capture_output=True, text=True, timeout=EXIT_TIMEOUT)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("tintora: cannot open a window", result.stderr)
+
+
+setUpModule = harness.start_server
+tearDownModule = harness.stop_server
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    TINTORA, FONT_TABLE, OUTPUT_DIR = (os.path.abspath(a) for a in sys.argv[1:])
-    os.makedirs(OUTPUT_DIR, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    harness.main(__doc__)
