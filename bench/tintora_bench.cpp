@@ -9,15 +9,20 @@
 // the kernel used is in the output's context as "blend_kernel".
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "blend.h"
+#include "frames.h"
 #include "image.h"
 #include "input.h"
 #include "tintora.h"
@@ -120,6 +125,40 @@ struct PassSetup {
     }
 };
 
+// The window's side of the hand-over without a window: a surface in memory
+// that frames are copied into and nothing shows.
+struct MemorySurface {
+    std::vector<uint32_t> pixels;
+    platform::WindowSide side() {
+        platform::WindowSide side;
+        side.resize = [this](int32_t width, int32_t height) {
+            pixels.assign(size_t(width) * size_t(height), 0);
+            return platform::word_target(pixels.data(), width, height);
+        };
+        side.present = [](const platform::FrameTarget&, std::span<const platform::Rect>) { return true; };
+        return side;
+    }
+};
+
+MemorySurface memory_surface;
+
+// Runs the first pass on a new screen, which asks the window for a surface
+// of the screen's size, while a thread stands in for the window thread.
+void run_first_pass() {
+    const platform::WindowSide side = memory_surface.side();
+    platform::serve_frames(platform::frame_exchange(), false, false, side);
+    std::atomic<bool> done{false};
+    std::thread window([&] {
+        while (!done) {
+            platform::serve_frames(platform::frame_exchange(), false, false, side);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    SUB_RUNPASS();
+    done = true;
+    window.join();
+}
+
 // The pointer's way: round a circle of radius 100 about the image's centre,
 // 100 passes a turn (about 6 pixels a pass, a hand moving a mouse steadily),
 // the left button held, so that every pass takes a sample and moves the
@@ -132,7 +171,8 @@ void move_pointer(const PassSetup& setup) {
 }
 
 // The main loop's pass as PROGRAM_MAIN runs it, without the limiter's wait
-// and without a window. Before the first timed pass the loop runs long
+// and without a window: the frame is handed over into memory, and the
+// window's part (BM_Present) is left out. Before the first timed pass the loop runs long
 // enough (200 passes) for every blended pixel to stop changing: the state
 // the tool is in a few seconds after the image has come up.
 PassSetup pass_setup;
@@ -152,7 +192,9 @@ void bm_pass(benchmark::State& state, Size size, PixelAt pixel_at) {
             __LONG_IMGH = size.height;
             sub_screen(setup.screen);
             platform::note_frame_shown(platform::mouse_queue(), size.width, size.height);
-            for (; setup.passes < 200; ++setup.passes) {
+            move_pointer(setup);
+            run_first_pass();
+            for (++setup.passes; setup.passes < 200; ++setup.passes) {
                 move_pointer(setup);
                 SUB_RUNPASS();
             }

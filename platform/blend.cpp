@@ -17,8 +17,13 @@ void fill_span_scalar(uint32_t* dst, uint32_t colour, size_t n) {
     for (size_t i = 0; i < n; ++i) dst[i] = blend_pixel(colour, dst[i]);
 }
 
-uint32_t blend_span_report_scalar(uint32_t* dst, const uint32_t* src, size_t n) {
-    return blend_pixels_report(dst, src, n);
+void blend_span_report_scalar(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece,
+                              uint32_t* reports) {
+    for (size_t start = 0, length = std::min(first, n); start < n; ++reports) {
+        *reports |= blend_pixels_report(dst + start, src + start, length);
+        start += length;
+        length = std::min(piece, n - start);
+    }
 }
 
 std::vector<BlendKernel> find_kernels() {
@@ -60,8 +65,8 @@ void blend_span(uint32_t* dst, const uint32_t* src, size_t n) {
     kernel_in_use()->blend_span(dst, src, n);
 }
 
-uint32_t blend_span_report(uint32_t* dst, const uint32_t* src, size_t n) {
-    return kernel_in_use()->blend_span_report(dst, src, n);
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports) {
+    kernel_in_use()->blend_span_report(dst, src, n, first, piece, reports);
 }
 
 void fill_span(uint32_t* dst, uint32_t colour, size_t n) {

@@ -48,8 +48,8 @@ enum span_report : uint32_t {
                        // perhaps when it does not
 };
 
-// blend_span_report one pixel at a time, reporting exactly: the scalar
-// kernel, and the last few pixels of the SIMD ones.
+// blend_span_report of one piece, one pixel at a time and reporting
+// exactly: the scalar kernel, and the last few pixels of the SIMD ones.
 inline uint32_t blend_pixels_report(uint32_t* dst, const uint32_t* src, size_t n) {
     uint32_t report = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -68,11 +68,13 @@ inline uint32_t blend_pixels_report(uint32_t* dst, const uint32_t* src, size_t n
 void blend_span(uint32_t* dst, const uint32_t* src, size_t n);
 void fill_span(uint32_t* dst, uint32_t colour, size_t n);
 
-// blend_span, answering SPAN_CHANGED and SPAN_PARTIAL as they apply. With
-// neither, blending the same source again changes nothing: a span whose
-// source pixels are all opaque or transparent, or whose blend left the
-// destination as it was, has come to rest.
-uint32_t blend_span_report(uint32_t* dst, const uint32_t* src, size_t n);
+// blend_span, reporting on the span piece by piece: the first `first`
+// pixels are piece 0, each next `piece` pixels the next one (the last may be
+// shorter), and reports[k] gets SPAN_CHANGED and SPAN_PARTIAL or-ed in as
+// they apply to piece k. A piece with neither has come to rest: blending the
+// same source over it again changes nothing, since either its blend left it
+// as it was or its source pixels are all opaque or transparent.
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports);
 
 // One implementation of the span loops: the plain scalar loops, or SIMD
 // ones doing the same arithmetic (SSE2 on every x86-64 processor, AVX2
@@ -81,7 +83,8 @@ struct BlendKernel {
     const char* name;  // "scalar", "sse2", "avx2"
     void (*blend_span)(uint32_t* dst, const uint32_t* src, size_t n);
     void (*fill_span)(uint32_t* dst, uint32_t colour, size_t n);
-    uint32_t (*blend_span_report)(uint32_t* dst, const uint32_t* src, size_t n);
+    void (*blend_span_report)(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece,
+                              uint32_t* reports);
 };
 
 // Every kernel this processor can run, scalar first and the fastest last.

@@ -3,15 +3,12 @@
 // Opens the 640 x 400 window titled "Untitled" on the start-up text screen,
 // runs the program on a thread of its own and then serves the window: it
 // queues mouse and key events (input.h), shows what the frame hand-over
-// gives it (frames.h) 1:1 and in red, green and blue only, takes the size of
-// each frame it shows, sets the title the program asks for, and turns the
-// window's close button, Alt+F4, the window manager's delete request, SIGINT
-// and SIGTERM into a close request (process.h). The window disappears at the
-// request; the process ends once the program thread is parked in end().
-//
-// Frames go through the window surface, without OpenGL or textures: it is
-// the quickest path under a software-only X server, and sets no limit on a
-// frame's size but the X server's own.
+// gives it (frames.h) 1:1 and in red, green and blue only through its window
+// surface (surface.h), takes the size of each screen it shows, sets the
+// title the program asks for, and turns the window's close button, Alt+F4,
+// the window manager's delete request, SIGINT and SIGTERM into a close
+// request (process.h). The window disappears at the request; the process
+// ends once the program thread is parked in end().
 #pragma once
 
 namespace platform {

@@ -57,20 +57,36 @@ void SettledTiles::copy(Image& dst, const Image& src, const CopyPlace& place, co
     if (!following_ || !(place == place_)) follow(place, dst.width, dst.height);
     const int32_t tx0 = area.x0 / tw, tx1 = (area.x1 - 1) / tw + 1;
     const int32_t ty0 = area.y0 / th, ty1 = (area.y1 - 1) / th + 1;
+    // Changed stretches grow downwards while the next row of tiles has one
+    // just below with the same columns, so that a changed block becomes
+    // one rectangle, not one per row of tiles.
+    growing_.clear();
+    const auto note_changed = [&](const Rect& r) {
+        for (Rect& g : growing_)
+            if (g.y1 == r.y0 && g.x0 == r.x0 && g.x1 == r.x1) {
+                g.y1 = r.y1;
+                return;
+            }
+        growing_.push_back(r);
+    };
     for (int32_t ty = ty0; ty < ty1; ++ty) {
+        // What ended in the row above stops growing.
+        const int32_t row_top = std::max(ty * th, area.y0);
+        std::erase_if(growing_, [&](const Rect& g) {
+            if (g.y1 == row_top) return false;
+            changed.add(g);
+            return true;
+        });
         uint64_t* bits = &unsettled_[size_t(ty) * row_words_];
         const int32_t y0 = std::max(ty * th, area.y0), y1 = std::min(ty * th + th, area.y1);
         for (int32_t run = next_bit(bits, tx0, tx1, true); run < tx1;) {
             const int32_t run_end = next_bit(bits, run, tx1, false);
             std::fill(&reports_[size_t(run)], &reports_[size_t(run_end)], 0u);
             // Row by row across the run, so that memory is read in order.
+            const int32_t x0 = std::max(run * tw, area.x0), x1 = std::min(run_end * tw, area.x1);
             for (int32_t y = y0; y < y1; ++y) {
-                uint32_t* out = dst.row(y);
-                const uint32_t* in = src.row(int32_t(y - place.top));
-                for (int32_t t = run; t < run_end; ++t) {
-                    const int32_t x0 = std::max(t * tw, area.x0), x1 = std::min(t * tw + tw, area.x1);
-                    reports_[size_t(t)] |= blend_span_report(out + x0, in + (x0 - place.left), size_t(x1 - x0));
-                }
+                blend_span_report(dst.row(y) + x0, src.row(int32_t(y - place.top)) + (x0 - place.left),
+                                  size_t(x1 - x0), size_t(run * tw + tw - x0), size_t(tw), &reports_[size_t(run)]);
             }
             // Settle what came to rest; report each stretch of changed tiles
             // as one rectangle.
@@ -81,13 +97,14 @@ void SettledTiles::copy(Image& dst, const Image& src, const CopyPlace& place, co
                 if (report & SPAN_CHANGED) {
                     if (changed_from < 0) changed_from = t;
                 } else if (changed_from >= 0) {
-                    changed.add({std::max(changed_from * tw, area.x0), y0, std::min(t * tw, area.x1), y1});
+                    note_changed({std::max(changed_from * tw, area.x0), y0, std::min(t * tw, area.x1), y1});
                     changed_from = -1;
                 }
             }
             run = next_bit(bits, run_end, tx1, true);
         }
     }
+    for (const Rect& g : growing_) changed.add(g);
 }
 
 }  // namespace platform

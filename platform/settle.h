@@ -71,6 +71,7 @@ private:
     size_t row_words_ = 0;
     std::vector<uint64_t> unsettled_;  // a bit per tile, row_words_ per row of tiles
     std::vector<uint32_t> reports_;    // span_report bits per tile of one row
+    std::vector<Rect> growing_;        // changed blocks still growing downwards
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 // one rule, blend_pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,10 +60,19 @@ std::vector<uint32_t> pixels_in_alpha_runs(size_t n, Random& random) {
     return out;
 }
 
-bool any_partial(const uint32_t* src, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (src[i] >> 24 != 0 && src[i] >> 24 != 255) return true;
-    return false;
+// The pixels start..end-1 of one piece of blend_span_report.
+struct Piece {
+    size_t start, end;
+};
+
+// The pieces of an n-pixel span from start: first pixels, then piece each.
+std::vector<Piece> pieces_of(size_t start, size_t n, size_t first, size_t piece) {
+    std::vector<Piece> out;
+    for (size_t end = start + n, length = std::min(first, n); start < end; length = std::min(piece, end - start)) {
+        out.push_back({start, start + length});
+        start += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -83,7 +94,8 @@ TEST_P(EveryKernel, BlendSpansFollowTheRuleForEveryChannelAlphaAndDestinationAlp
         ASSERT_EQ(i, -1) << "alpha " << a << ", s " << (i >> 8) << ", d " << (i & 0xFF);
 
         dst = before;
-        const uint32_t report = GetParam().blend_span_report(dst.data(), src.data(), dst.size());
+        uint32_t report = 0;
+        GetParam().blend_span_report(dst.data(), src.data(), dst.size(), dst.size(), dst.size(), &report);
         const int64_t j = first_difference(dst, src, before);
         ASSERT_EQ(j, -1) << "reporting, alpha " << a << ", s " << (j >> 8) << ", d " << (j & 0xFF);
         // Every span here changes some pixel; only the partial bit depends on a.
@@ -128,21 +140,39 @@ TEST_P(EveryKernel, SpansOfEveryShortLengthAndAlignmentTouchOnlyTheirPixels) {
             GetParam().blend_span(dst.data() + guard + offset, src.data() + guard + offset, n);
             ASSERT_EQ(dst, expected) << "blend_span, offset " << offset << ", length " << n;
 
-            dst = before;
-            const uint32_t report =
-                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n);
-            ASSERT_EQ(dst, expected) << "blend_span_report, offset " << offset << ", length " << n;
-            EXPECT_EQ(bool(report & platform::SPAN_CHANGED), dst != before) << "offset " << offset << ", length " << n;
-            if (any_partial(src.data() + guard + offset, n)) {
-                EXPECT_TRUE(report & platform::SPAN_PARTIAL) << "offset " << offset << ", length " << n;
-            }
+            for (const auto& [first, piece] : {std::pair<size_t, size_t>{n, n}, {3, 5}, {8, 8}, {13, 32}}) {
+                const std::vector<Piece> pieces = pieces_of(guard + offset, n, first, piece);
+                std::vector<uint32_t> reports(pieces.size() + 1, 0);  // one more, never written
+                dst = before;
+                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n, first,
+                                             piece, reports.data());
+                ASSERT_EQ(dst, expected) << "blend_span_report, offset " << offset << ", length " << n;
+                EXPECT_EQ(reports.back(), 0u) << "a report past the last piece";
 
-            // The same source again over a span it left in a single pass
-            // of opaque and transparent pixels changes nothing.
-            if (!(report & platform::SPAN_PARTIAL)) {
-                EXPECT_EQ(GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n),
-                          0u);
-                EXPECT_EQ(dst, expected);
+                // The same source again changes nothing in a piece that
+                // reported neither bit.
+                const std::vector<uint32_t> once = dst;
+                std::vector<uint32_t> again(reports.size(), 0);
+                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n, first,
+                                             piece, again.data());
+                for (size_t k = 0; k < pieces.size(); ++k) {
+                    const Piece& p = pieces[k];
+                    bool changed = false, partial = false;
+                    for (size_t i = p.start; i < p.end; ++i) {
+                        changed |= once[i] != before[i];
+                        partial |= src[i] >> 24 != 0 && src[i] >> 24 != 255;
+                    }
+                    const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(n) +
+                                              ", piece " + std::to_string(k) + " of " + std::to_string(first) +
+                                              "+" + std::to_string(piece) + "s";
+                    EXPECT_EQ(bool(reports[k] & platform::SPAN_CHANGED), changed) << where;
+                    if (partial) {
+                        EXPECT_TRUE(reports[k] & platform::SPAN_PARTIAL) << where;
+                    }
+                    if (reports[k] == 0) {
+                        EXPECT_EQ(again[k], 0u) << where;
+                    }
+                }
             }
 
             for (uint32_t colour : colours) {

@@ -1,6 +1,9 @@
-// The fast image copy against the plain reference path: random runs of the
-// main loop's operations must give the same screen after every step, and
-// the same pixel reads, whichever path runs them.
+// The fast image copy and frame hand-over against the plain reference
+// path: random runs of the main loop's operations must give the same screen
+// after every step, the same pixel reads, and the same frames shown by the
+// window (one in memory, served as the real one is), whichever path runs
+// them; and on both paths the window must show just what the screen held at
+// each hand-over.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,12 +15,14 @@
 
 #include "blend.h"
 #include "draw.h"
+#include "frames.h"
 #include "image.h"
+#include "memory_window.h"
 #include "text.h"
 
 namespace {
 
-enum class Op { copy, box, filled_box, line, circle, text, read, new_screen };
+enum class Op { copy, box, filled_box, line, circle, text, read, hand_over, new_screen };
 
 struct Step {
     Op op;
@@ -98,6 +103,7 @@ std::vector<Step> make_steps(Geometry g, uint32_t seed, int episodes) {
                 steps.push_back(s);
             }
             steps.push_back({Op::read, coord(g.width), coord(g.height)});
+            if (random() % 4 != 0) steps.push_back({Op::hand_over});
         }
         if (random() % 5 == 0) steps.push_back({Op::new_screen});
     }
@@ -107,6 +113,7 @@ std::vector<Step> make_steps(Geometry g, uint32_t seed, int episodes) {
 struct Outcome {
     std::vector<size_t> screen_hashes;  // after every step
     std::vector<double> reads;
+    std::vector<size_t> frame_hashes;   // what the window shows after each hand-over
     std::vector<uint32_t> last_screen;  // as the last step run left it
 };
 
@@ -127,6 +134,8 @@ Outcome run(const std::vector<Step>& steps, size_t count, Geometry g, bool refer
     for (size_t i = 0; i < std::size(source_kinds); ++i) sources.push_back(make_source(source_kinds[i], g, uint32_t(i)));
     std::vector<int32_t> screens{func__newimage(g.width, g.height, 32)};
     sub_screen(screens.back());
+    platform::FrameExchange exchange;
+    MemoryWindow window(exchange);
 
     Outcome out;
     for (size_t i = 0; i < count; ++i) {
@@ -144,6 +153,12 @@ Outcome run(const std::vector<Step>& steps, size_t count, Geometry g, bool refer
             sub__printstring(float(s.x1), float(s.y1), s.text);
             break;
         case Op::read: out.reads.push_back(func_point(float(s.x1), float(s.y1))); break;
+        case Op::hand_over:
+            platform::hand_over_screen(exchange);
+            window.serve();
+            EXPECT_EQ(window.shown(), platform::screen_image()->pixels) << "step " << i;
+            out.frame_hashes.push_back(hash_of(window.shown()));
+            break;
         case Op::new_screen:
             screens.push_back(func__newimage(g.width, g.height, 32));
             sub_screen(screens.back());
@@ -182,6 +197,7 @@ void expect_same_on_both_paths(Geometry g, uint32_t seed, int episodes) {
         FAIL() << "seed " << seed << ": hashes part after step " << *step;
     }
     EXPECT_EQ(fast.reads, reference.reads) << "seed " << seed;
+    EXPECT_EQ(fast.frame_hashes, reference.frame_hashes) << "seed " << seed;
 }
 
 }  // namespace
