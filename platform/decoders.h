@@ -1,10 +1,15 @@
-// The decoders behind func__loadimage (decode.cpp), for its use alone. Each
-// decodes a whole file held in memory, in the one format that decode.cpp has
-// picked for it from the file's leading bytes.
+// The decoders behind func__loadimage, for the loader, the decoder process
+// and the fuzzer alone. decode_image is the one way in: it picks the decoder
+// from the file's leading bytes (decode.cpp); each decoder below decodes a
+// whole file held in memory, in the one format picked for it, and refuses it
+// when its header declares more than max_pixels pixels or a side above
+// max_image_side (decode_limits.h), before decoding any pixel.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "image.h"
 
@@ -14,14 +19,38 @@ enum class FileFormat { png, jpeg, bmp, gif, psd, pic, pnm, hdr, tga, pcx, qoi, 
 
 using FileBytes = std::span<const unsigned char>;
 
+// Little- and big-endian fields of a file; the caller has checked that the
+// file holds them.
+inline uint32_t le16(FileBytes file, size_t at) { return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8; }
+inline uint32_t le32(FileBytes file, size_t at) { return le16(file, at) | le16(file, at + 2) << 16; }
+inline uint32_t be32(FileBytes file, size_t at) {
+    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+}
+
 // Each answers the decoded image, with no pixels when the file holds none, or
-// nothing when the file cannot be decoded.
+// nothing when the file cannot be decoded or is refused.
+
+// The whole file, named name (only its ".svg" ending counts), decoded in
+// this process.
+std::optional<Image> decode_image(FileBytes file, std::string_view name, uint64_t max_pixels);
+
+// PNG through libpng.
+std::optional<Image> decode_png(FileBytes file, uint64_t max_pixels);
+
+// JPEG through libjpeg-turbo.
+std::optional<Image> decode_jpeg(FileBytes file, uint64_t max_pixels);
 
 // BMP, GIF (first frame), PSD, PIC, PNM, HDR and TGA, through stb_image.
-std::optional<Image> decode_with_stb(FileBytes file);
+std::optional<Image> decode_with_stb(FileBytes file, uint64_t max_pixels);
 
-// PNG, JPEG, PCX, QOI, ICO, CUR and SVG, through SDL2_image's loader for that
-// format.
-std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file);
+// PCX, QOI, ICO, CUR and SVG, through SDL2_image's loader for that format.
+std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, uint64_t max_pixels);
+
+// True when the header of a PCX, QOI, ICO, CUR or SVG file, read the way
+// SDL2_image's loader reads it, declares a size within max_image_side and
+// max_pixels, and the file is large enough to hold that many pixels at the
+// format's best compression. SDL2_image makes its surface from the header
+// before it decodes a pixel, so this runs first (decode_headers.cpp).
+bool sdl_image_header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels);
 
 }  // namespace platform

@@ -17,3 +17,6 @@ tintora_install_packages() {
 
 # What the tool itself needs to build.
 TINTORA_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libstb-dev)
+
+# The decoders that the decoder process links: PNG and JPEG.
+TINTORA_BUILD_PACKAGES+=(libpng-dev libjpeg-dev)
