@@ -4,11 +4,12 @@
 //   PNG           libpng (decode_png.cpp)
 //   JPEG          libjpeg-turbo (decode_jpeg.cpp); CMYK files through the
 //                 inverted inks that Adobe's encoders write
-//   BMP, GIF, PSD, PIC (Softimage), PNM, HDR, TGA
+//   PSD           the runtime's own (decode_psd.cpp): the merged image, RGB,
+//                 8 or 16 bits; its translucent colours, stored blended over
+//                 white, are taken back off white.
+//   BMP, GIF, PIC (Softimage), PNM, HDR, TGA
 //                 stb_image, built into the runtime (decode_stb.cpp)
 //                 GIF: the first frame only.
-//                 PSD: the merged image; its translucent colours, stored
-//                 blended over white, are taken back off white.
 //                 PNM: binary P5 and P6 only, 8 or 16 bits.
 //                 HDR: to 8 bits through stb_image's gamma of 2.2.
 //   PCX, QOI, ICO, CUR, SVG
@@ -165,12 +166,13 @@ std::optional<FileFormat> format_of(FileBytes file, std::string_view path) {
 }
 
 std::optional<Image> decode(FileFormat format, FileBytes file, uint64_t max_pixels) {
+    if (!header_acceptable(format, file, max_pixels)) return std::nullopt;
     switch (format) {
         case FileFormat::png: return decode_png(file, max_pixels);
         case FileFormat::jpeg: return decode_jpeg(file, max_pixels);
+        case FileFormat::psd: return decode_psd(file, max_pixels);
         case FileFormat::bmp:
         case FileFormat::gif:
-        case FileFormat::psd:
         case FileFormat::pic:
         case FileFormat::pnm:
         case FileFormat::hdr:

@@ -1,8 +1,9 @@
 // The size checks that run before SDL2_image's loaders, which allocate the
-// whole image from the header before they decode a pixel. Each reads the
-// header fields the loader reads, as the loader reads them, and also asks
-// that the file be large enough for the pixels it declares at the format's
-// best compression, so that a few bytes cannot ask for a gigabyte.
+// whole image from the header before they decode a pixel, and before
+// stb_image's PNM reader, whose header numbers overflow an int. Each reads
+// the header fields its decoder reads, as the decoder reads them, and also
+// asks that the file be large enough for the pixels it declares at the
+// format's best compression, so that a few bytes cannot ask for a gigabyte.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,34 @@
 
 namespace platform {
 namespace {
+
+// PNM (binary P5 and P6) as stb_image reads it: blanks and '#' comments,
+// then width, height and largest value in decimal; one byte after the last
+// digit, the samples, 1 byte each, or 2 above 255. A number above 65535 is
+// refused before it can overflow stb_image's int, and a file shorter than its
+// samples is cut short (stb_image would decode the rest as black).
+bool is_pnm_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool pnm_acceptable(FileBytes file, uint64_t max_pixels) {
+    size_t at = 2;
+    uint32_t numbers[3];
+    for (uint32_t& number : numbers) {
+        while (at < file.size() && (is_pnm_space(file[at]) || file[at] == '#')) {
+            if (file[at++] != '#') continue;
+            while (at < file.size() && file[at] != '\n' && file[at] != '\r') ++at;
+        }
+        number = 0;
+        while (at < file.size() && file[at] >= '0' && file[at] <= '9') {
+            number = number * 10 + (file[at++] - '0');
+            if (number > 65535) return false;
+        }
+    }
+    const auto [width, height, largest] = numbers;
+    if (!within_image_limits(width, height, max_pixels)) return false;
+    const uint64_t channels = file[1] == '6' ? 3 : 1, sample_bytes = largest > 255 ? 2 : 1;
+    const uint64_t samples = uint64_t(width) * height * channels * sample_bytes;
+    return at < file.size() && samples <= file.size() - at - 1;
+}
 
 // QOI: a 14-byte header, chunks, and an end marker of seven 0 bytes and a 1.
 // A run chunk covers at most 62 pixels in one byte. A file without its end
@@ -187,14 +216,15 @@ bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
 
 }  // namespace
 
-bool sdl_image_header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
+bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
     switch (format) {
+        case FileFormat::pnm: return pnm_acceptable(file, max_pixels);
         case FileFormat::qoi: return qoi_acceptable(file, max_pixels);
         case FileFormat::pcx: return pcx_acceptable(file, max_pixels);
         case FileFormat::ico:
         case FileFormat::cur: return icon_acceptable(file, max_pixels);
         case FileFormat::svg: return svg_acceptable(file, max_pixels);
-        default: return false;
+        default: return true;
     }
 }
 

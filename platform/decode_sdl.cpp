@@ -104,7 +104,7 @@ Image image_from_argb_surface(const SDL_Surface& surface) {
 }  // namespace
 
 std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, uint64_t max_pixels) {
-    if (file.size() > size_t(INT_MAX) || !sdl_image_header_acceptable(format, file, max_pixels)) return std::nullopt;
+    if (file.size() > size_t(INT_MAX)) return std::nullopt;
     const SdlImage* api = sdl_image();
     if (!api) return std::nullopt;
     const Loader load = loader_for(*api, format);

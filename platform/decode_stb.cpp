@@ -68,7 +68,6 @@ struct StbBudget {
 #define STBI_NO_LINEAR
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
-#define STBI_ONLY_PSD
 #define STBI_ONLY_PIC
 #define STBI_ONLY_PNM
 #define STBI_ONLY_HDR

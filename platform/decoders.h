@@ -23,6 +23,7 @@ using FileBytes = std::span<const unsigned char>;
 // file holds them.
 inline uint32_t le16(FileBytes file, size_t at) { return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8; }
 inline uint32_t le32(FileBytes file, size_t at) { return le16(file, at) | le16(file, at + 2) << 16; }
+inline uint32_t be16(FileBytes file, size_t at) { return uint32_t(file[at]) << 8 | file[at + 1]; }
 inline uint32_t be32(FileBytes file, size_t at) {
     return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
 }
@@ -40,17 +41,21 @@ std::optional<Image> decode_png(FileBytes file, uint64_t max_pixels);
 // JPEG through libjpeg-turbo.
 std::optional<Image> decode_jpeg(FileBytes file, uint64_t max_pixels);
 
-// BMP, GIF (first frame), PSD, PIC, PNM, HDR and TGA, through stb_image.
+// PSD, the merged image (decode_psd.cpp).
+std::optional<Image> decode_psd(FileBytes file, uint64_t max_pixels);
+
+// BMP, GIF (first frame), PIC, PNM, HDR and TGA, through stb_image.
 std::optional<Image> decode_with_stb(FileBytes file, uint64_t max_pixels);
 
 // PCX, QOI, ICO, CUR and SVG, through SDL2_image's loader for that format.
 std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, uint64_t max_pixels);
 
-// True when the header of a PCX, QOI, ICO, CUR or SVG file, read the way
-// SDL2_image's loader reads it, declares a size within max_image_side and
-// max_pixels, and the file is large enough to hold that many pixels at the
-// format's best compression. SDL2_image makes its surface from the header
-// before it decodes a pixel, so this runs first (decode_headers.cpp).
-bool sdl_image_header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels);
+// False when the header of a PNM, PCX, QOI, ICO, CUR or SVG file, read the
+// way its decoder reads it, declares a side above max_image_side or more than
+// max_pixels pixels, or more than the file can hold at the format's best
+// compression (decode_headers.cpp); true for the other formats, whose
+// decoders check their own headers. SDL2_image makes its surface from the
+// header before it decodes a pixel, so this runs first.
+bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels);
 
 }  // namespace platform
