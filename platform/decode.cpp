@@ -7,10 +7,11 @@
 //   PSD           the runtime's own (decode_psd.cpp): the merged image, RGB,
 //                 8 or 16 bits; its translucent colours, stored blended over
 //                 white, are taken back off white.
-//   BMP, GIF, PIC (Softimage), PNM, HDR, TGA
+//   PNM           the runtime's own (decode_pnm.cpp): binary P5 and P6 only,
+//                 8 or 16 bits, scaled from the file's largest value.
+//   BMP, GIF, PIC (Softimage), HDR, TGA
 //                 stb_image, built into the runtime (decode_stb.cpp)
 //                 GIF: the first frame only.
-//                 PNM: binary P5 and P6 only, 8 or 16 bits.
 //                 HDR: to 8 bits through stb_image's gamma of 2.2.
 //   PCX, QOI, ICO, CUR, SVG
 //                 SDL2_image (IMG_LoadPCX_RW, IMG_LoadQOI_RW, IMG_LoadICO_RW,
@@ -71,13 +72,15 @@
 //                 (libpng and libjpeg read their own, stb_image's through
 //                 stbi_info_from_memory, the rest in decode_headers.cpp): a
 //                 side above 32767 pixels or more than 2^28 pixels in all is
-//                 refused, and so is a PNG, JPEG (Huffman-coded), QOI, PCX,
-//                 ICO or CUR file too small to hold what its header declares
-//                 even at its format's best compression.
-//   Cut files     a PNG or JPEG file that ends before its last row, and a QOI
-//                 file without its end marker, are refused. stb_image decodes
-//                 a cut PNM, PSD or TGA file with the missing part black, and
-//                 SDL2_image does likewise for a cut SVG file.
+//                 refused, and so is a PNG, JPEG (Huffman-coded), PSD, TGA,
+//                 QOI, PCX, ICO or CUR file too small to hold what its header
+//                 declares even at its format's best compression.
+//   Cut files     a file that ends before its last pixel is refused: PNG and
+//                 JPEG through their libraries, PSD and PNM by their own
+//                 readers, QOI without its end marker, uncompressed TGA
+//                 shorter than its pixels, SVG whose <svg> is never closed.
+//                 A run-length TGA file cut short still decodes, the missing
+//                 part black.
 //   Memory        stb_image's blocks come zeroed and all of one decode stay
 //                 within 64 MiB plus 24 bytes for each pixel the header
 //                 declares; libjpeg's coefficient buffers within the same.
@@ -171,10 +174,10 @@ std::optional<Image> decode(FileFormat format, FileBytes file, uint64_t max_pixe
         case FileFormat::png: return decode_png(file, max_pixels);
         case FileFormat::jpeg: return decode_jpeg(file, max_pixels);
         case FileFormat::psd: return decode_psd(file, max_pixels);
+        case FileFormat::pnm: return decode_pnm(file, max_pixels);
         case FileFormat::bmp:
         case FileFormat::gif:
         case FileFormat::pic:
-        case FileFormat::pnm:
         case FileFormat::hdr:
         case FileFormat::tga: return decode_with_stb(file, max_pixels);
         default: return decode_with_sdl_image(format, file, max_pixels);

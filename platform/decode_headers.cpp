@@ -1,6 +1,7 @@
 // The size checks that run before SDL2_image's loaders, which allocate the
 // whole image from the header before they decode a pixel, and before
-// stb_image's PNM reader, whose header numbers overflow an int. Each reads
+// stb_image's TGA reader, which decodes a cut file's missing part as black.
+// Each reads
 // the header fields its decoder reads, as the decoder reads them, and also
 // asks that the file be large enough for the pixels it declares at the
 // format's best compression, so that a few bytes cannot ask for a gigabyte.
@@ -16,32 +17,20 @@
 namespace platform {
 namespace {
 
-// PNM (binary P5 and P6) as stb_image reads it: blanks and '#' comments,
-// then width, height and largest value in decimal; one byte after the last
-// digit, the samples, 1 byte each, or 2 above 255. A number above 65535 is
-// refused before it can overflow stb_image's int, and a file shorter than its
-// samples is cut short (stb_image would decode the rest as black).
-bool is_pnm_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool pnm_acceptable(FileBytes file, uint64_t max_pixels) {
-    size_t at = 2;
-    uint32_t numbers[3];
-    for (uint32_t& number : numbers) {
-        while (at < file.size() && (is_pnm_space(file[at]) || file[at] == '#')) {
-            if (file[at++] != '#') continue;
-            while (at < file.size() && file[at] != '\n' && file[at] != '\r') ++at;
-        }
-        number = 0;
-        while (at < file.size() && file[at] >= '0' && file[at] <= '9') {
-            number = number * 10 + (file[at++] - '0');
-            if (number > 65535) return false;
-        }
-    }
-    const auto [width, height, largest] = numbers;
+// TGA: after the 18-byte header come the image ID (its length in byte 0)
+// and the colour map (entries at 5, bits an entry at 7), then the pixels.
+// Uncompressed types (1 to 3) must hold every pixel, or the file was cut
+// short (stb_image would decode the rest as black); a run-length packet
+// (types 9 to 11) covers at most 128 pixels.
+bool tga_acceptable(FileBytes file, uint64_t max_pixels) {
+    const int64_t width = le16(file, 12), height = le16(file, 14);
     if (!within_image_limits(width, height, max_pixels)) return false;
-    const uint64_t channels = file[1] == '6' ? 3 : 1, sample_bytes = largest > 255 ? 2 : 1;
-    const uint64_t samples = uint64_t(width) * height * channels * sample_bytes;
-    return at < file.size() && samples <= file.size() - at - 1;
+    const uint64_t map_bytes = file[1] == 1 ? uint64_t(le16(file, 5)) * ((file[7] + 7u) / 8) : 0;
+    const uint64_t start = 18 + uint64_t(file[0]) + map_bytes;
+    if (start > file.size()) return false;
+    const uint64_t pixels = uint64_t(width) * uint64_t(height), data = file.size() - start;
+    if (file[2] >= 9) return pixels <= 128 * data;
+    return pixels * ((file[16] + 7u) / 8) <= data;
 }
 
 // QOI: a 14-byte header, chunks, and an end marker of seven 0 bytes and a 1.
@@ -103,7 +92,9 @@ bool icon_acceptable(FileBytes file, uint64_t max_pixels) {
 // start tag, in order, may set the width, the height and the viewBox; a
 // width or height of 0 (absent, a percentage) is taken from the viewBox, and
 // without one from the bounds of the drawing, which cannot be known here:
-// such a file is refused. Lengths are in pixels at 96 per inch. The text is
+// such a file is refused. Lengths are in pixels at 96 per inch. A file
+// whose <svg> element is never closed has been cut short (nanosvg would draw
+// what it holds) and is refused too. The text is
 // read up to its first NUL byte, as the parser reads it; tags run from '<' to
 // the next '>', and those starting with '!' or '?' are comments or
 // declarations.
@@ -198,6 +189,7 @@ bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
     std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
     text = text.substr(0, text.find('\0'));
     SvgSize size;
+    bool closed = text.find("</svg") != std::string_view::npos;
     for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open)) {
         const size_t close = text.find('>', open + 1);
         if (close == std::string_view::npos) break;
@@ -206,7 +198,9 @@ bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
         while (!tag.empty() && is_space(tag.front())) tag.remove_prefix(1);
         if (tag.substr(0, 3) != "svg" || (tag.size() > 3 && !is_space(tag[3]) && tag[3] != '/')) continue;
         read_svg_attributes(tag.substr(3), size);
+        closed = closed || tag.back() == '/';
     }
+    if (!closed) return false;
     const double width = size.width != 0 ? size.width : size.view_width;
     const double height = size.height != 0 ? size.height : size.view_height;
     if (!(width > 0 && height > 0 && width <= double(max_image_side) && height <= double(max_image_side)))
@@ -218,7 +212,7 @@ bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
 
 bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
     switch (format) {
-        case FileFormat::pnm: return pnm_acceptable(file, max_pixels);
+        case FileFormat::tga: return tga_acceptable(file, max_pixels);
         case FileFormat::qoi: return qoi_acceptable(file, max_pixels);
         case FileFormat::pcx: return pcx_acceptable(file, max_pixels);
         case FileFormat::ico:

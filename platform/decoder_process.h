@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -39,6 +40,15 @@ struct DecodedHeader {
 inline constexpr char decoded_magic[8] = {'T', 'N', 'T', 'R', 'P', 'I', 'X', '1'};
 inline constexpr int decoder_succeeded = 0;
 inline constexpr int decoder_refused = 1;
+
+// tintora-decoder in the folder of the running program, whatever the
+// current directory is; empty when that folder cannot be found.
+std::string decoder_path();
+
+// What func__loadimage does once the mode is checked, with the decoder
+// program named: decodes the file at path in a process running decoder and
+// answers the new image's handle, 0 for an image without pixels, or -1.
+int32_t load_image_through(const std::string& decoder, const std::string& path);
 
 // Moves size bytes between data and fd at offset at with transfer (pread or
 // pwrite), across short transfers and interruptions; false when the file

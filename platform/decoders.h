@@ -44,13 +44,16 @@ std::optional<Image> decode_jpeg(FileBytes file, uint64_t max_pixels);
 // PSD, the merged image (decode_psd.cpp).
 std::optional<Image> decode_psd(FileBytes file, uint64_t max_pixels);
 
-// BMP, GIF (first frame), PIC, PNM, HDR and TGA, through stb_image.
+// Binary PNM, P5 and P6 (decode_pnm.cpp).
+std::optional<Image> decode_pnm(FileBytes file, uint64_t max_pixels);
+
+// BMP, GIF (first frame), PIC, HDR and TGA, through stb_image.
 std::optional<Image> decode_with_stb(FileBytes file, uint64_t max_pixels);
 
 // PCX, QOI, ICO, CUR and SVG, through SDL2_image's loader for that format.
 std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, uint64_t max_pixels);
 
-// False when the header of a PNM, PCX, QOI, ICO, CUR or SVG file, read the
+// False when the header of a TGA, PCX, QOI, ICO, CUR or SVG file, read the
 // way its decoder reads it, declares a side above max_image_side or more than
 // max_pixels pixels, or more than the file can hold at the format's best
 // compression (decode_headers.cpp); true for the other formats, whose

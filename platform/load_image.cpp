@@ -49,8 +49,8 @@ int open_regular_file(const std::string& path) {
     return fd;
 }
 
-// tintora-decoder in the folder of the running program, whatever the
-// current directory is.
+}  // namespace
+
 std::string decoder_path() {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -60,6 +60,8 @@ std::string decoder_path() {
     if (slash == std::string::npos) return {};
     return program.substr(0, slash + 1) + decoder_program;
 }
+
+namespace {
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
@@ -154,21 +156,24 @@ int32_t adopt_result(int result) {
 }
 
 }  // namespace
-}  // namespace platform
 
-using namespace platform;
-
-int32_t func__loadimage(const std::string& path, int32_t mode) {
-    if (mode != 32) return -1;
+int32_t load_image_through(const std::string& decoder, const std::string& path) {
     try {
         const FileDescriptor file(open_regular_file(path));
         if (file.fd < 0) return -1;
         const FileDescriptor result(::memfd_create("tintora-decoded", MFD_CLOEXEC));
         if (result.fd < 0) return -1;
-        const pid_t decoder = start_decoder(decoder_path(), path, file.fd, result.fd);
-        if (decoder < 0 || !decoder_succeeded_in_time(decoder)) return -1;
+        const pid_t process = start_decoder(decoder, path, file.fd, result.fd);
+        if (process < 0 || !decoder_succeeded_in_time(process)) return -1;
         return adopt_result(result.fd);
     } catch (const std::bad_alloc&) {
         return -1;
     }
+}
+
+}  // namespace platform
+
+int32_t func__loadimage(const std::string& path, int32_t mode) {
+    if (mode != 32) return -1;
+    return platform::load_image_through(platform::decoder_path(), path);
 }
