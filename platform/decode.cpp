@@ -15,11 +15,12 @@
 //                 HDR: to 8 bits through stb_image's gamma of 2.2.
 //   PCX, QOI, ICO, CUR, SVG
 //                 SDL2_image (IMG_LoadPCX_RW, IMG_LoadQOI_RW, IMG_LoadICO_RW,
-//                 IMG_LoadCUR_RW, IMG_LoadSVG_RW; decode_sdl.cpp)
+//                 IMG_LoadCUR_RW, IMG_LoadSizedSVG_RW; decode_sdl.cpp)
 //                 ICO, CUR: SDL2_image 2.6 makes every pixel that the AND
 //                 mask leaves clear fully opaque, so the translucent edges of
 //                 a 32-bit icon come out opaque.
-//                 SVG: rendered at the size the file gives.
+//                 SVG: rendered at the size the file gives, read from
+//                 its width, height and viewBox (decode_headers.cpp).
 //
 // HOW THE DECODER IS CHOSEN
 //   The whole file is read into memory once, then exactly one decoder gets

@@ -5,11 +5,12 @@
 // the header fields its decoder reads, as the decoder reads them, and also
 // asks that the file be large enough for the pixels it declares at the
 // format's best compression, so that a few bytes cannot ask for a gigabyte.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "decode_limits.h"
 #include "decoders.h"
@@ -92,12 +93,16 @@ bool icon_acceptable(FileBytes file, uint64_t max_pixels) {
 // start tag, in order, may set the width, the height and the viewBox; a
 // width or height of 0 (absent, a percentage) is taken from the viewBox, and
 // without one from the bounds of the drawing, which cannot be known here:
-// such a file is refused. Lengths are in pixels at 96 per inch. A file
-// whose <svg> element is never closed has been cut short (nanosvg would draw
-// what it holds) and is refused too. The text is
+// such a file is refused. Lengths are in pixels at 96 per inch. The text is
 // read up to its first NUL byte, as the parser reads it; tags run from '<' to
 // the next '>', and those starting with '!' or '?' are comments or
-// declarations.
+// declarations. A file whose <svg> element is never closed has been cut
+// short (nanosvg would draw what it holds) and is refused too.
+//
+// This reading is only nanosvg's as far as it goes (its versions differ in
+// how they read a viewBox, for one), so the size found here does not merely
+// gate the decode: the file is rendered into a box of that size
+// (decode_sdl.cpp), whatever size nanosvg arrives at.
 constexpr double svg_dpi = 96;
 constexpr double svg_font_size = 16;
 
@@ -184,8 +189,10 @@ void read_svg_attributes(std::string_view tag, SvgSize& size) {
     }
 }
 
-bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
-    if (file.size() > max_svg_bytes) return false;
+}  // namespace
+
+std::optional<SvgBox> svg_box(FileBytes file, uint64_t max_pixels) {
+    if (file.size() > max_svg_bytes) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
     text = text.substr(0, text.find('\0'));
     SvgSize size;
@@ -200,15 +207,15 @@ bool svg_acceptable(FileBytes file, uint64_t max_pixels) {
         read_svg_attributes(tag.substr(3), size);
         closed = closed || tag.back() == '/';
     }
-    if (!closed) return false;
+    if (!closed) return std::nullopt;
     const double width = size.width != 0 ? size.width : size.view_width;
     const double height = size.height != 0 ? size.height : size.view_height;
     if (!(width > 0 && height > 0 && width <= double(max_image_side) && height <= double(max_image_side)))
-        return false;
-    return within_image_limits(int64_t(std::ceil(width)), int64_t(std::ceil(height)), max_pixels);
+        return std::nullopt;
+    const SvgBox box{int32_t(std::ceil(width)), int32_t(std::ceil(height))};
+    if (!within_image_limits(box.width, box.height, max_pixels)) return std::nullopt;
+    return box;
 }
-
-}  // namespace
 
 bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
     switch (format) {
@@ -217,7 +224,6 @@ bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
         case FileFormat::pcx: return pcx_acceptable(file, max_pixels);
         case FileFormat::ico:
         case FileFormat::cur: return icon_acceptable(file, max_pixels);
-        case FileFormat::svg: return svg_acceptable(file, max_pixels);
         default: return true;
     }
 }

@@ -32,7 +32,8 @@ struct SdlImage {
     decltype(&SDL_RWclose) rw_close;
     decltype(&SDL_FreeSurface) free_surface;
     decltype(&SDL_ConvertSurfaceFormat) convert_surface_format;
-    Loader load_pcx, load_qoi, load_ico, load_cur, load_svg;
+    Loader load_pcx, load_qoi, load_ico, load_cur;
+    decltype(&IMG_LoadSizedSVG_RW) load_sized_svg;
 };
 
 template <typename Function>
@@ -56,7 +57,7 @@ const SdlImage* sdl_image() {
                               resolve(library, "IMG_LoadQOI_RW", api->load_qoi) &&
                               resolve(library, "IMG_LoadICO_RW", api->load_ico) &&
                               resolve(library, "IMG_LoadCUR_RW", api->load_cur) &&
-                              resolve(library, "IMG_LoadSVG_RW", api->load_svg);
+                              resolve(library, "IMG_LoadSizedSVG_RW", api->load_sized_svg);
         if (!complete) return nullptr;
         return api;
     }();
@@ -69,7 +70,6 @@ Loader loader_for(const SdlImage& api, FileFormat format) {
         case FileFormat::qoi: return api.load_qoi;
         case FileFormat::ico: return api.load_ico;
         case FileFormat::cur: return api.load_cur;
-        case FileFormat::svg: return api.load_svg;
         default: return nullptr;
     }
 }
@@ -107,11 +107,20 @@ std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, ui
     if (file.size() > size_t(INT_MAX)) return std::nullopt;
     const SdlImage* api = sdl_image();
     if (!api) return std::nullopt;
-    const Loader load = loader_for(*api, format);
-    if (!load) return std::nullopt;
     const RWops source(api->rw_from_const_mem(file.data(), int(file.size())), RWopsClose{api});
     if (!source) return std::nullopt;
-    Surface decoded(load(source.get()), SurfaceFree{api});
+    Surface decoded(nullptr, SurfaceFree{api});
+    if (format == FileFormat::svg) {
+        // Fitted into the box, keeping its shape: the size nanosvg arrives at
+        // may differ from the one the box was read as, never the box itself.
+        const std::optional<SvgBox> box = svg_box(file, max_pixels);
+        if (!box) return std::nullopt;
+        decoded.reset(api->load_sized_svg(source.get(), box->width, box->height));
+    } else {
+        const Loader load = loader_for(*api, format);
+        if (!load) return std::nullopt;
+        decoded.reset(load(source.get()));
+    }
     if (!decoded) return std::nullopt;
     if (decoded->w <= 0 || decoded->h <= 0) return Image{};
     if (!within_image_limits(decoded->w, decoded->h, max_pixels)) return std::nullopt;

@@ -101,25 +101,21 @@ std::optional<Image> decode_with_stb(FileBytes file, uint64_t max_pixels) {
     if (!within_image_limits(width, height, max_pixels)) return std::nullopt;
 
     const StbBudget budget(decode_budget_bytes(uint64_t(width) * uint64_t(height)));
-    // The file's own channels asked for, and widened to four below, rather
-    // than four from stb_image: its conversion of 16-bit samples (which its
-    // PNM reader had) reads past its buffer in version 2.27. It brings 16-bit
-    // and HDR samples down to 8 bits (HDR through its gamma of 2.2).
-    int channels = 0;
-    const StbPixels samples(stbi_load_from_memory(file.data(), size, &width, &height, &channels, 0));
-    if (!samples || channels < 1 || channels > 4) return std::nullopt;
+    // Four channels asked for: stb_image fills alpha with 255 where the file
+    // has none, and brings HDR samples down to 8 bits through its gamma of
+    // 2.2. (Its conversion of 16-bit samples reads past its buffer in version
+    // 2.27; none of the formats left to it has them.)
+    const StbPixels rgba(stbi_load_from_memory(file.data(), size, &width, &height, nullptr, 4));
+    if (!rgba) return std::nullopt;
 
     Image image;
     image.width = width;
     image.height = height;
     image.pixels.resize(size_t(width) * size_t(height));
-    const stbi_uc* p = samples.get();
+    const stbi_uc* p = rgba.get();
     for (uint32_t& pixel : image.pixels) {
-        const bool grey = channels < 3;
-        const uint32_t r = p[0], g = grey ? p[0] : p[1], b = grey ? p[0] : p[2];
-        const uint32_t a = channels == 2 ? p[1] : channels == 4 ? p[3] : 255;
-        pixel = a << 24 | r << 16 | g << 8 | b;
-        p += channels;
+        pixel = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+        p += 4;
     }
     return image;
 }
