@@ -73,13 +73,17 @@
 //                 (libpng and libjpeg read their own, stb_image's through
 //                 stbi_info_from_memory, the rest in decode_headers.cpp): a
 //                 side above 32767 pixels or more than 2^28 pixels in all is
-//                 refused, and so is a PNG, JPEG (Huffman-coded), PSD, TGA,
-//                 QOI, PCX, ICO or CUR file too small to hold what its header
-//                 declares even at its format's best compression.
+//                 refused, and so is a PNG, JPEG (Huffman-coded), PSD, BMP,
+//                 GIF, PIC, TGA, QOI, PCX, ICO or CUR file too small to hold
+//                 what its header declares even at its format's best
+//                 compression. (For GIF that is the logical screen, which
+//                 stb_image clears whole: a tiny frame on a vast screen is
+//                 refused.)
 //   Cut files     a file that ends before its last pixel is refused: PNG and
 //                 JPEG through their libraries, PSD and PNM by their own
-//                 readers, QOI without its end marker, uncompressed TGA
-//                 shorter than its pixels, SVG whose <svg> is never closed.
+//                 readers, QOI without its end marker, BMP and uncompressed
+//                 TGA shorter than their pixels, SVG whose <svg> is never
+//                 closed.
 //                 A run-length TGA file cut short still decodes, the missing
 //                 part black.
 //   Memory        stb_image's blocks come zeroed and all of one decode stay

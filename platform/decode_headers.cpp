@@ -1,6 +1,6 @@
-// The size checks that run before SDL2_image's loaders, which allocate the
-// whole image from the header before they decode a pixel, and before
-// stb_image's TGA reader, which decodes a cut file's missing part as black.
+// The size checks that run before SDL2_image's loaders and stb_image, which
+// allocate (and stb_image mostly clears) the whole image from the header
+// before they decode a pixel, and fill a cut file's missing part in black.
 // Each reads
 // the header fields its decoder reads, as the decoder reads them, and also
 // asks that the file be large enough for the pixels it declares at the
@@ -17,6 +17,53 @@
 
 namespace platform {
 namespace {
+
+// BMP: the pixel rows, each padded to 4 bytes, start at the offset in bytes
+// 10 to 13 and must all be in the file (stb_image decodes no compressed
+// BMP, and would fill a cut one in black). The width, height and bits a
+// pixel follow the info header's size at 14: 16-bit fields for the old
+// 12-byte header, 32-bit ones (a negative height for rows top first) for the
+// others.
+bool bmp_acceptable(FileBytes file, uint64_t max_pixels) {
+    if (file.size() < 26) return false;
+    const bool old_header = le32(file, 14) == 12;
+    int64_t width, height, bits;
+    if (old_header) {
+        width = le16(file, 18);
+        height = le16(file, 20);
+        bits = le16(file, 24);
+    } else {
+        if (file.size() < 30) return false;
+        width = int32_t(le32(file, 18));
+        height = std::abs(int64_t(int32_t(le32(file, 22))));
+        bits = le16(file, 28);
+    }
+    if (!within_image_limits(width, height, max_pixels)) return false;
+    const uint64_t row_bytes = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
+    const uint64_t offset = le32(file, 10);
+    return offset <= file.size() && row_bytes * uint64_t(height) <= file.size() - offset;
+}
+
+// GIF: stb_image clears three buffers of the logical screen's size (bytes 6
+// to 9) before it decodes the first frame. LZW, at best, puts out a string of
+// 4095 pixels for a 12-bit code; a screen larger than the file could fill at
+// that rate (a tiny frame on a vast canvas, or a lie) is refused.
+bool gif_acceptable(FileBytes file, uint64_t max_pixels) {
+    if (file.size() < 10) return false;
+    const int64_t width = le16(file, 6), height = le16(file, 8);
+    return within_image_limits(width, height, max_pixels) && uint64_t(width) * uint64_t(height) <= 4096 * file.size();
+}
+
+// Softimage PIC: width and height at bytes 92 to 95, after "PICT"; stb_image fills the
+// whole image before it decodes, and a run packet covers at most 65535
+// pixels in 4 bytes or so.
+bool pic_acceptable(FileBytes file, uint64_t max_pixels) {
+    constexpr size_t header = 104;
+    if (file.size() < header) return false;
+    const int64_t width = be16(file, 92), height = be16(file, 94);
+    return within_image_limits(width, height, max_pixels) &&
+           uint64_t(width) * uint64_t(height) <= 65536 * uint64_t(file.size() - header);
+}
 
 // TGA: after the 18-byte header come the image ID (its length in byte 0)
 // and the colour map (entries at 5, bits an entry at 7), then the pixels.
@@ -219,6 +266,9 @@ std::optional<SvgBox> svg_box(FileBytes file, uint64_t max_pixels) {
 
 bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels) {
     switch (format) {
+        case FileFormat::bmp: return bmp_acceptable(file, max_pixels);
+        case FileFormat::gif: return gif_acceptable(file, max_pixels);
+        case FileFormat::pic: return pic_acceptable(file, max_pixels);
         case FileFormat::tga: return tga_acceptable(file, max_pixels);
         case FileFormat::qoi: return qoi_acceptable(file, max_pixels);
         case FileFormat::pcx: return pcx_acceptable(file, max_pixels);

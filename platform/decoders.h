@@ -53,12 +53,13 @@ std::optional<Image> decode_with_stb(FileBytes file, uint64_t max_pixels);
 // PCX, QOI, ICO, CUR and SVG, through SDL2_image's loader for that format.
 std::optional<Image> decode_with_sdl_image(FileFormat format, FileBytes file, uint64_t max_pixels);
 
-// False when the header of a TGA, PCX, QOI, ICO or CUR file, read the way its
-// decoder reads it, declares a side above max_image_side or more than
-// max_pixels pixels, or more than the file can hold at the format's best
-// compression (decode_headers.cpp); true for the other formats, whose
-// decoders check their own headers (SVG's through svg_box). SDL2_image makes
-// its surface from the header before it decodes a pixel, so this runs first.
+// False when the header of a BMP, GIF, PIC, TGA, PCX, QOI, ICO or CUR file,
+// read the way its decoder reads it, declares a side above max_image_side or
+// more than max_pixels pixels, or more than the file can hold at the
+// format's best compression (decode_headers.cpp); true for the other
+// formats, whose decoders check their own headers (SVG's through svg_box).
+// Those decoders allocate the whole image from the header before they decode
+// a pixel, so this runs first.
 bool header_acceptable(FileFormat format, FileBytes file, uint64_t max_pixels);
 
 // The box an SVG file is rendered into: its size as given by its width,

@@ -286,6 +286,12 @@ std::vector<HostileFile> hostile_files() {
     Bytes bmp_huge = fixture("pixels.bmp");
     put_le32(bmp_huge, 18, 20000);
     put_le32(bmp_huge, 22, 20000);
+    Bytes bmp_empty = fixture("pixels.bmp");
+    put_le32(bmp_empty, 18, 16384);
+    put_le32(bmp_empty, 22, 16384);
+    Bytes pic_empty = fixture("pixels.pic");
+    put_be16(pic_empty, 92, 16384);
+    put_be16(pic_empty, 94, 16384);
     Bytes psd_huge = fixture("pixels.psd");
     put_be32(psd_huge, 14, 30000);
     put_be32(psd_huge, 18, 30000);
@@ -305,6 +311,7 @@ std::vector<HostileFile> hostile_files() {
         {"PNG declaring 16384 x 16385, over 2^28 pixels", "many.png", png_declaring(16384, 16385)},
         {"PNG declaring 8192 x 8192 in 80 bytes", "small.png", png_declaring(8192, 8192)},
         {"GIF declaring 65535 x 65535", "huge.gif", gif_declaring(65535, 65535)},
+        {"GIF declaring 32767 x 8192 in 35 bytes", "small.gif", gif_declaring(32767, 8192)},
         {"QOI declaring 19999 x 19999 in 30 bytes", "huge.qoi", qoi_declaring(19999, 19999)},
         {"QOI declaring 32768 x 1", "wide.qoi", qoi_declaring(32768, 1)},
         {"QOI declaring 16384 x 16384 in 30 bytes", "small.qoi", qoi_declaring(16384, 16384)},
@@ -312,6 +319,8 @@ std::vector<HostileFile> hostile_files() {
         {"PCX declaring 20000 x 20000 in 192 bytes", "small.pcx", pcx_declaring(20000, 20000)},
         {"JPEG declaring 30000 x 30000", "huge.jpg", jpeg_huge},
         {"BMP declaring 20000 x 20000", "huge.bmp", bmp_huge},
+        {"BMP declaring 16384 x 16384 without its pixels", "small.bmp", bmp_empty},
+        {"PIC declaring 16384 x 16384 in 172 bytes", "small.pic", pic_empty},
         {"PSD declaring 30000 x 30000", "huge.psd", psd_huge},
         {"ICO whose bitmap is 2^31 - 1 wide", "huge.ico", ico_huge},
         {"PPM whose sides overflow an int", "huge.ppm", ppm_huge},
