@@ -1,6 +1,7 @@
 // The runtime's one blending rule: how a source pixel lands on a destination
-// pixel. Every drawing operation and image copy goes through blend_pixel, so
-// that a translucent box, a glyph cell and a copied image all mix alike.
+// pixel. Every drawing operation and image copy follows blend_pixel, so that
+// a translucent box, a glyph cell and a copied image all mix alike; the span
+// loops below do the same arithmetic several pixels at a time.
 //
 // Pixels are 0xAARRGGBB. With source alpha a and destination alpha da:
 //   a = 255  the source replaces the destination
@@ -14,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -38,20 +41,31 @@ constexpr uint32_t blend_pixel(uint32_t src, uint32_t dst) {
 }
 
 // The span loops that every operation ends in, once it has clipped: they
-// never clip themselves.
-inline void blend_span(uint32_t* dst, const uint32_t* src, size_t n) {
-    for (size_t i = 0; i < n; ++i) dst[i] = blend_pixel(src[i], dst[i]);
-}
+// never clip themselves. They run on the fastest kernel this processor has
+// and give exactly blend_pixel's result, pixel for pixel.
+void blend_span(uint32_t* dst, const uint32_t* src, size_t n);
+void fill_span(uint32_t* dst, uint32_t colour, size_t n);
 
-inline void fill_span(uint32_t* dst, uint32_t colour, size_t n) {
-    switch (colour >> 24) {
-    case 0: return;
-    case 255:
-        for (size_t i = 0; i < n; ++i) dst[i] = colour;
-        return;
-    default:
-        for (size_t i = 0; i < n; ++i) dst[i] = blend_pixel(colour, dst[i]);
-    }
-}
+// One implementation of the two span loops: the plain scalar loops, or
+// SIMD ones doing the same arithmetic (SSE2 on every x86-64 processor, AVX2
+// where the processor has it).
+struct BlendKernel {
+    const char* name;  // "scalar", "sse2", "avx2"
+    void (*blend_span)(uint32_t* dst, const uint32_t* src, size_t n);
+    void (*fill_span)(uint32_t* dst, uint32_t colour, size_t n);
+};
+
+// Every kernel this processor can run, scalar first and the fastest last.
+// Worked out once, at the first call.
+std::span<const BlendKernel> blend_kernels();
+
+// The kernel that blend_span and fill_span run on: the fastest, unless
+// use_blend_kernel chose another.
+const BlendKernel& blend_kernel();
+
+// Makes the named kernel the one in use, so that a benchmark can compare
+// them; false, changing nothing, when this processor has none of that name.
+// Call it before any drawing starts: the choice is not guarded.
+bool use_blend_kernel(std::string_view name);
 
 }  // namespace platform

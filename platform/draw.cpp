@@ -16,9 +16,15 @@ using namespace platform;
 
 namespace {
 
+// The screen for one drawing call: held under the screen's lock, and
+// adding the box of everything the call wrote to the screen's damage.
 struct Canvas {
     Image& image;
     std::lock_guard<std::mutex> lock{screen_mutex()};
+    Rect touched;
+
+    explicit Canvas(Image& screen) : image(screen) {}
+    ~Canvas() { screen_damage().add(touched); }
 
     bool contains(int64_t x, int64_t y) const {
         return x >= 0 && y >= 0 && x < image.width && y < image.height;
@@ -27,6 +33,7 @@ struct Canvas {
         if (!contains(x, y)) return;
         uint32_t& d = image.row(int32_t(y))[x];
         d = blend_pixel(colour, d);
+        touch(x, y, x + 1, y + 1);
     }
     // Row y from x0 to x1, both included, in either order.
     void row(int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
@@ -36,6 +43,7 @@ struct Canvas {
         x1 = std::min<int64_t>(x1, image.width - 1);
         if (x0 > x1) return;
         fill_span(image.row(int32_t(y)) + x0, colour, size_t(x1 - x0 + 1));
+        touch(x0, y, x1 + 1, y + 1);
     }
     // Column x from y0 to y1, both included, in either order.
     void column(int64_t x, int64_t y0, int64_t y1, uint32_t colour) {
@@ -47,6 +55,13 @@ struct Canvas {
             uint32_t& d = image.row(int32_t(y))[x];
             d = blend_pixel(colour, d);
         }
+        if (y0 <= y1) touch(x, y0, x + 1, y1 + 1);
+    }
+
+private:
+    // Only ever called with coordinates already clipped to the screen.
+    void touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        touched = bounding_box(touched, {int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
     }
 };
 
@@ -84,7 +99,7 @@ void slanted_line(Canvas& canvas, int64_t x1, int64_t y1, int64_t x2, int64_t y2
 void sub_line(float x1, float y1, float x2, float y2, uint32_t colour, line_kind kind) {
     Image* screen = screen_image();
     if (!screen) return;
-    Canvas canvas{*screen};
+    Canvas canvas(*screen);
     const int64_t ax = pixel_coord(x1), ay = pixel_coord(y1);
     const int64_t bx = pixel_coord(x2), by = pixel_coord(y2);
 
@@ -131,7 +146,7 @@ void sub_circle(double x, double y, double radius, uint32_t colour) {
     const double inner = double(r - 2);
     if (r > 2 && fx * fx + fy * fy < inner * inner) return;
 
-    Canvas canvas{*screen};
+    Canvas canvas(*screen);
     // Midpoint circle over one eighth; each point is mirrored into the other
     // seven, naming the points on the axes and diagonals only once.
     int64_t px = 0, py = r, d = 1 - r;

@@ -15,6 +15,7 @@ namespace {
 struct ImageTable {
     std::vector<std::unique_ptr<Image>> slots;  // slot i is handle -(i + 2)
     int32_t screen = 0;
+    DamageList screen_damage;
     std::mutex screen_mutex;
 };
 
@@ -40,7 +41,11 @@ int32_t adopt_image(Image&& image) {
     ImageTable& t = table();
     if (t.slots.size() >= size_t(std::numeric_limits<int32_t>::max()) - 2) return -1;
     try {
-        t.slots.push_back(std::make_unique<Image>(std::move(image)));
+        auto slot = std::make_unique<Image>(std::move(image));
+        // The window thread looks the screen up in the table under the
+        // screen's lock, so the table may only grow under it.
+        std::lock_guard lock(t.screen_mutex);
+        t.slots.push_back(std::move(slot));
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -59,6 +64,8 @@ Image* screen_image() { return image_of(table().screen); }
 int32_t screen_handle() { return table().screen; }
 
 std::mutex& screen_mutex() { return table().screen_mutex; }
+
+DamageList& screen_damage() { return table().screen_damage; }
 
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg) {
     if (Image* image = image_of(handle)) {
@@ -107,6 +114,8 @@ void sub_screen(int32_t handle) {
     if (!image_of(handle)) return;
     std::lock_guard lock(screen_mutex());
     table().screen = handle;
+    table().screen_damage.clear();
+    table().screen_damage.add({0, 0, func__width(handle), func__height(handle)});
 }
 
 void sub__putimage(float x, float y, int32_t source) {
@@ -131,6 +140,7 @@ void sub__putimage(float x, float y, int32_t source) {
     }
 
     std::lock_guard lock(screen_mutex());
+    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
     const size_t n = size_t(x1 - x0);
     for (int64_t yy = y0; yy < y1; ++yy) {
         blend_span(dst->row(int32_t(yy)) + x0,

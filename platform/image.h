@@ -12,12 +12,16 @@
 // Pixels are 0xAARRGGBB words, row after row, no padding between rows.
 //
 // The screen's pixels are guarded by screen_mutex() while anything writes
-// them, so that the window can copy a consistent picture from another thread.
+// them, and so are the table itself and the choice of screen, so that the
+// window can look the screen up and copy a consistent picture from another
+// thread. The program thread, the only writer, reads without the lock.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "damage.h"
 
 namespace platform {
 
@@ -48,6 +52,11 @@ Image* image_of(int32_t handle);
 Image* screen_image();
 int32_t screen_handle();
 std::mutex& screen_mutex();
+
+// What changed on the screen since the frame last handed to the window.
+// Every operation that writes the screen adds the rectangle it clipped to;
+// sub_screen marks the whole new screen.
+DamageList& screen_damage();
 
 // Glyph and cell colours for later text on that image.
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg);

@@ -32,6 +32,7 @@ void sub__printstring(float x, float y, std::string_view text) {
 
     const uint32_t fg = screen->text_fg, bg = screen->text_bg;
     std::lock_guard lock(screen_mutex());
+    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
     for (int64_t yy = y0; yy < y1; ++yy) {
         uint32_t* out = screen->row(int32_t(yy));
         const int64_t glyph_row = yy - top;

@@ -41,6 +41,10 @@ extern int32_t __LONG_MB;                  // left button as read: -1 down
 // The main routine: start-up, then the main loop. Never returns.
 [[noreturn]] void PROGRAM_MAIN();
 
+// One pass of the main loop, from the image copy to the frame handed to the
+// window; the pacing before it and the key after it are the loop's.
+void SUB_RUNPASS();
+
 // v limited to lo..hi; when lo > hi, every v below lo gives lo, others hi.
 int32_t FUNC_CLAMP(const int32_t& v, const int32_t& lo, const int32_t& hi);
 

@@ -20,3 +20,8 @@ TINTORA_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ima
 
 # The decoders that the decoder process links: PNG and JPEG.
 TINTORA_BUILD_PACKAGES+=(libpng-dev libjpeg-dev)
+
+# What the tests and the benchmarks need on top. The end-to-end tests run the
+# tool under an X server of their own (Xvfb), focus its window with xdotool
+# and reach Xlib, XTEST and RECORD through python3's ctypes.
+TINTORA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool python3 libx11-6 libxtst6)
