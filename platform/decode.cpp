@@ -48,7 +48,8 @@
 //   executable beside the tool's own, with a clean environment and only these
 //   descriptors: the file as standard input, /dev/null as standard output
 //   and error, and an empty memory file for the result. The decoder limits
-//   its own address space and processor time, closes everything else, runs
+//   its own address space (not in a sanitizer build: AddressSanitizer needs
+//   terabytes of it) and processor time, closes everything else, runs
 //   decode_image below (the same code the fuzzer drives) and writes a header
 //   and the pixels into the memory file. The loader waits for it up to a
 //   deadline, then kills it; a crash, a time-out and a refusal all answer -1.
@@ -92,6 +93,11 @@
 //                 The decoder process's address space: 512 MiB plus that
 //                 budget for the largest image allowed.
 //   JPEG scans    at most 256 in a progressive file.
+//   Worst case    a file within these limits can still ask for what an
+//                 honest image of its declared size needs. Arithmetic-coded
+//                 JPEG has no best compression to hold it to: a 600-byte one
+//                 declaring 16384 x 16384 keeps the decoder busy with up to
+//                 1.5 GB until the deadline ends it.
 //   Time          the decoder process gets 4 s of processor time and 4 s on
 //                 the clock, start to result.
 

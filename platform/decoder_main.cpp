@@ -9,11 +9,9 @@
 // caps its own address space and processor time, forbids itself new
 // privileges and core dumps, asks to be killed with its parent, and closes
 // every descriptor but 0 to 3.
-#include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +36,7 @@ bool limit(int resource, rlim_t soft, rlim_t hard) {
 bool confine() {
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
     if (prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0) return false;
-    if (syscall(SYS_close_range, decoder_result_fd + 1, ~0U, 0) != 0) return false;
+    if (close_range(decoder_result_fd + 1, ~0U, 0) != 0) return false;
     if (!limit(RLIMIT_CORE, 0, 0)) return false;
     if (!limit(RLIMIT_CPU, decoder_cpu_seconds, decoder_cpu_seconds + 1)) return false;
     const rlim_t address_space = decoder_base_address_space + decode_budget_bytes(max_image_pixels);
