@@ -12,11 +12,13 @@ the pixel. What the window showed is saved as PNG files in OUTPUT_DIR.
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
