@@ -1,22 +1,26 @@
 // func__loadimage: image files into 32-bit images.
 //
 // FORMATS AND DECODERS
-//   PNG, JPEG     SDL2_image (IMG_LoadPNG_RW, IMG_LoadJPG_RW), on the system's
-//                 libpng and libjpeg-turbo
-//   BMP, GIF, PSD, PIC (Softimage), PNM, HDR, TGA
+//   PNG           libpng (decode_png.cpp)
+//   JPEG          libjpeg-turbo (decode_jpeg.cpp); CMYK files through the
+//                 inverted inks that Adobe's encoders write
+//   PSD           the runtime's own (decode_psd.cpp): the merged image, RGB,
+//                 8 or 16 bits; its translucent colours, stored blended over
+//                 white, are taken back off white.
+//   PNM           the runtime's own (decode_pnm.cpp): binary P5 and P6 only,
+//                 8 or 16 bits, scaled from the file's largest value.
+//   BMP, GIF, PIC (Softimage), HDR, TGA
 //                 stb_image, built into the runtime (decode_stb.cpp)
 //                 GIF: the first frame only.
-//                 PSD: the merged image; its translucent colours, stored
-//                 blended over white, are taken back off white.
-//                 PNM: binary P5 and P6 only, 8 or 16 bits.
 //                 HDR: to 8 bits through stb_image's gamma of 2.2.
 //   PCX, QOI, ICO, CUR, SVG
 //                 SDL2_image (IMG_LoadPCX_RW, IMG_LoadQOI_RW, IMG_LoadICO_RW,
-//                 IMG_LoadCUR_RW, IMG_LoadSVG_RW)
+//                 IMG_LoadCUR_RW, IMG_LoadSizedSVG_RW; decode_sdl.cpp)
 //                 ICO, CUR: SDL2_image 2.6 makes every pixel that the AND
 //                 mask leaves clear fully opaque, so the translucent edges of
 //                 a 32-bit icon come out opaque.
-//                 SVG: rendered at the size the file gives.
+//                 SVG: rendered at the size the file gives, read from
+//                 its width, height and viewBox (decode_headers.cpp).
 //
 // HOW THE DECODER IS CHOSEN
 //   The whole file is read into memory once, then exactly one decoder gets
@@ -37,6 +41,22 @@
 //   true-colour TGA file begins with those same four bytes; ICO, its twin,
 //   is tested alike.
 //
+// ISOLATION
+//   The decoders are large C libraries fed whatever file a user drops, so
+//   they never run in the tool's own process. func__loadimage (load_image.cpp)
+//   opens the file itself and starts tintora-decoder (decoder_main.cpp), the
+//   executable beside the tool's own, with a clean environment and only these
+//   descriptors: the file as standard input, /dev/null as standard output
+//   and error, and an empty memory file for the result. The decoder limits
+//   its own address space (not in a sanitizer build: AddressSanitizer needs
+//   terabytes of it) and processor time, closes everything else, runs
+//   decode_image below (the same code the fuzzer drives) and writes a header
+//   and the pixels into the memory file. The loader waits for it up to a
+//   deadline, then kills it; a crash, a time-out and a refusal all answer -1.
+//   It trusts the result only when the header's magic, sides and pixel count
+//   agree with the limits and with the memory file's size, then copies the
+//   pixels into a new image.
+//
 // ANSWERS
 //   A handle below -1   the decoded image, 0xAARRGGBB, alpha 255 where the
 //                       file has none
@@ -44,29 +64,47 @@
 //   -1                  mode other than 32; no such file; a folder, device,
 //                       pipe or anything else but a regular file; a read
 //                       error; no format recognised; the decoder refused the
-//                       file; memory ran out
+//                       file, crashed or ran out of time; a limit below was
+//                       passed; memory ran out
 //
-// LIMITS
-//   A file of 2 GiB or more is refused before it is read: both libraries take
-//   a size in an int. stb_image refuses a side above 2^24 pixels. The loader
-//   sets no other limit of its own.
-//
-// Reading goes through open() with O_NONBLOCK and fstat() on what was
-// opened, so a pipe or device named by the path is refused instead of
-// waited on.
-#include "decode.h"
+// LIMITS (decode_limits.h holds the figures)
+//   File          2 GiB or more is refused before it is read: the libraries
+//                 take a size in an int. SVG: 16 MiB.
+//   Size          every format's header is read before any pixel is decoded
+//                 (libpng and libjpeg read their own, stb_image's through
+//                 stbi_info_from_memory, the rest in decode_headers.cpp): a
+//                 side above 32767 pixels or more than 2^28 pixels in all is
+//                 refused, and so is a PNG, JPEG (Huffman-coded), PSD, BMP,
+//                 GIF, PIC, TGA, QOI, PCX, ICO or CUR file too small to hold
+//                 what its header declares even at its format's best
+//                 compression. (For GIF that is the logical screen, which
+//                 stb_image clears whole: a tiny frame on a vast screen is
+//                 refused.)
+//   Cut files     a file that ends before its last pixel is refused: PNG and
+//                 JPEG through their libraries, PSD and PNM by their own
+//                 readers, QOI without its end marker, BMP and uncompressed
+//                 TGA shorter than their pixels, SVG whose <svg> is never
+//                 closed.
+//                 A run-length TGA file cut short still decodes, the missing
+//                 part black.
+//   Memory        stb_image's blocks come zeroed and all of one decode stay
+//                 within 64 MiB plus 24 bytes for each pixel the header
+//                 declares; libjpeg's coefficient buffers within the same.
+//                 The decoder process's address space: 512 MiB plus that
+//                 budget for the largest image allowed.
+//   JPEG scans    at most 256 in a progressive file.
+//   Worst case    a file within these limits can still ask for what an
+//                 honest image of its declared size needs. Arithmetic-coded
+//                 JPEG has no best compression to hold it to: a 600-byte one
+//                 declaring 16384 x 16384 keeps the decoder busy with up to
+//                 1.5 GB until the deadline ends it.
+//   Time          the decoder process gets 4 s of processor time and 4 s on
+//                 the clock, start to result.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <new>
 #include <string_view>
-#include <vector>
 
+#include "decode_limits.h"
 #include "decoders.h"
 
 namespace platform {
@@ -74,46 +112,10 @@ namespace {
 
 using namespace std::string_view_literals;
 
-struct FileDescriptor {
-    int fd;
-    explicit FileDescriptor(int f) : fd(f) {}
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-};
-
-constexpr off_t largest_file = INT_MAX;
-
-// The whole of a regular file, read up to the size it had when opened; false
-// when the path names no regular file, the file is too large or reading fails.
-bool read_regular_file(const std::string& path, std::vector<unsigned char>& bytes) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) return false;
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largest_file) return false;
-    bytes.resize(size_t(info.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    bytes.resize(got);
-    return true;
-}
-
 bool holds_at(FileBytes file, size_t offset, std::string_view bytes) {
     return file.size() >= offset + bytes.size() &&
            std::string_view(reinterpret_cast<const char*>(file.data()) + offset, bytes.size()) == bytes;
 }
-
-uint32_t le16(FileBytes file, size_t offset) { return uint32_t(file[offset]) | uint32_t(file[offset + 1]) << 8; }
-
-uint32_t le32(FileBytes file, size_t offset) { return le16(file, offset) | le16(file, offset + 2) << 16; }
 
 bool is_icon_directory(FileBytes file, uint32_t type) {
     if (file.size() < 6 || le16(file, 0) != 0 || le16(file, 2) != type) return false;
@@ -177,38 +179,29 @@ std::optional<FileFormat> format_of(FileBytes file, std::string_view path) {
     return std::nullopt;
 }
 
-std::optional<Image> decode(FileFormat format, FileBytes file) {
+std::optional<Image> decode(FileFormat format, FileBytes file, uint64_t max_pixels) {
+    if (!header_acceptable(format, file, max_pixels)) return std::nullopt;
     switch (format) {
+        case FileFormat::png: return decode_png(file, max_pixels);
+        case FileFormat::jpeg: return decode_jpeg(file, max_pixels);
+        case FileFormat::psd: return decode_psd(file, max_pixels);
+        case FileFormat::pnm: return decode_pnm(file, max_pixels);
         case FileFormat::bmp:
         case FileFormat::gif:
-        case FileFormat::psd:
         case FileFormat::pic:
-        case FileFormat::pnm:
         case FileFormat::hdr:
-        case FileFormat::tga:
-            return decode_with_stb(file);
-        default:
-            return decode_with_sdl_image(format, file);
+        case FileFormat::tga: return decode_with_stb(file, max_pixels);
+        default: return decode_with_sdl_image(format, file, max_pixels);
     }
 }
 
 }  // namespace
-}  // namespace platform
 
-using namespace platform;
-
-int32_t func__loadimage(const std::string& path, int32_t mode) {
-    if (mode != 32) return -1;
-    try {
-        std::vector<unsigned char> bytes;
-        if (!read_regular_file(path, bytes)) return -1;
-        const std::optional<FileFormat> format = format_of(bytes, path);
-        if (!format) return -1;
-        std::optional<Image> image = decode(*format, bytes);
-        if (!image) return -1;
-        if (image->pixels.empty()) return 0;
-        return adopt_image(std::move(*image));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+std::optional<Image> decode_image(FileBytes file, std::string_view name, uint64_t max_pixels) {
+    if (file.size() > max_file_bytes) return std::nullopt;
+    const std::optional<FileFormat> format = format_of(file, name);
+    if (!format) return std::nullopt;
+    return decode(*format, file, max_pixels);
 }
+
+}  // namespace platform

@@ -18,6 +18,9 @@ tintora_install_packages() {
 # What the tool itself needs to build.
 TINTORA_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libstb-dev)
 
+# The decoders that the decoder process links: PNG and JPEG.
+TINTORA_BUILD_PACKAGES+=(libpng-dev libjpeg-dev)
+
 # What the tests and the benchmarks need on top. The end-to-end tests run the
 # tool under an X server of their own (Xvfb), focus its window with xdotool
 # and reach Xlib, XTEST and RECORD through python3's ctypes.

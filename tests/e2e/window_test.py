@@ -12,11 +12,13 @@ the pixel. What the window showed is saved as PNG files in OUTPUT_DIR.
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -80,6 +82,26 @@ class MessageScreens(unittest.TestCase):
         path = " no such image.png "
         self.run_message_screen([path], ["Could not load image:", path], "failure", self.press_key)
 
+    def test_broken_and_hostile_files_show_the_failure_text_then_a_key_ends(self):
+        with tempfile.TemporaryDirectory() as folder:
+            def made(name, data):
+                path = os.path.join(folder, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                return path
+            header = struct.pack(">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)
+            huge_png = (b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + header
+                        + struct.pack(">I", zlib.crc32(b"IHDR" + header) & 0xFFFFFFFF))
+            qoi_bomb = b"qoif" + struct.pack(">IIBB", 19999, 19999, 4, 0) + b"\xfd" * 8 + bytes(7) + b"\x01"
+            wide_svg = b'<svg xmlns="http://www.w3.org/2000/svg" width="1000000" height="10"></svg>'
+            os.mkdir(os.path.join(folder, "folder.png"))
+            cases = [(made("empty.png", b""), "empty"), (made("huge.png", huge_png), "huge-png"),
+                     (made("bomb.qoi", qoi_bomb), "qoi-bomb"), (made("wide.svg", wide_svg), "wide-svg"),
+                     (os.path.join(folder, "folder.png"), "folder")]
+            for path, name in cases:
+                with self.subTest(name=name):
+                    self.run_message_screen([path], ["Could not load image:", path], name, self.press_key)
+
     def test_closing_the_window_during_the_key_wait_ends_with_exit_code_0(self):
         self.run_message_screen([], USAGE, "closed", self.close_window)
 
@@ -95,6 +117,7 @@ class ImageWindow(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as elsewhere:
             program = os.path.join(folder, "tintora")
             shutil.copy(harness.TINTORA, program)
+            shutil.copy(os.path.join(os.path.dirname(harness.TINTORA), "tintora-decoder"), folder)
             colour = (200, 30, 60)
             solid_png(os.path.join(folder, "good.png"), 123, 45, colour)
             recorder = xlib.Recorder(harness.DISPLAY)
