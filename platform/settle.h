@@ -19,6 +19,10 @@
 // image, at another place or onto another screen starts afresh with no tile
 // settled.
 //
+// A copy with much to blend (an image's first, or its first few while its
+// partly transparent pixels come to rest) shares the rows of tiles out among
+// the workers (workers.h).
+//
 // This holds only while nothing writes the screen behind the runtime's back:
 // every operation reports what it writes (note_screen_written in image.h),
 // and an image is not written directly (as a decoder or a test fills one)
@@ -70,7 +74,8 @@ private:
     int32_t rows_ = 0;
     size_t row_words_ = 0;
     std::vector<uint64_t> unsettled_;  // a bit per tile, row_words_ per row of tiles
-    std::vector<uint32_t> reports_;    // span_report bits per tile of one row
+    std::vector<uint64_t> changed_;    // the same, for what the last copy changed
+    std::vector<std::vector<uint32_t>> reports_;  // per worker: span_report bits of a row's tiles
     std::vector<Rect> growing_;        // changed blocks still growing downwards
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,20 +81,19 @@ int32_t make_source(const SourceKind& kind, Geometry screen, uint32_t seed) {
 // the same place pass after pass, long enough for partly transparent pixels
 // to come to rest (they take up to 160 copies), with a few drawings and a
 // read in each pass; between episodes, sometimes a new screen.
-std::vector<Step> make_steps(Geometry g, uint32_t seed, int episodes) {
+std::vector<Step> make_steps(Geometry g, uint32_t seed, int episodes, std::span<const int> passes) {
     std::mt19937 random(seed);
     const auto coord = [&](int32_t size) { return int32_t(random() % uint32_t(size + 40)) - 20; };
     const auto colour = [&] {
         const uint32_t alpha[] = {0, 255, 255, 150, 1, 254, 128};
         return uint32_t(alpha[random() % 7] << 24 | (random() & 0xFFFFFF));
     };
-    const int passes[] = {1, 2, 3, 12, 40, 170, 200};
     std::vector<Step> steps;
     for (int e = 0; e < episodes; ++e) {
         Step copy{Op::copy};
         copy.source = random() % std::size(source_kinds);
         if (random() % 3 == 0) copy.x1 = coord(g.width) - g.width / 2, copy.y1 = coord(g.height) - g.height / 2;
-        const int n = passes[random() % std::size(passes)];
+        const int n = passes[random() % passes.size()];
         for (int pass = 0; pass < n; ++pass) {
             steps.push_back(copy);
             for (int d = int(random() % 4); d > 0; --d) {
@@ -181,8 +181,13 @@ std::optional<size_t> first_divergence(const Outcome& fast, const Outcome& refer
     return std::nullopt;
 }
 
-void expect_same_on_both_paths(Geometry g, uint32_t seed, int episodes) {
-    const std::vector<Step> steps = make_steps(g, seed, episodes);
+// Episodes as long as the main loop's passes take to let every partly
+// transparent pixel come to rest, and shorter.
+constexpr int resting_passes[] = {1, 2, 3, 12, 40, 170, 200};
+
+void expect_same_on_both_paths(Geometry g, uint32_t seed, int episodes,
+                               std::span<const int> passes = resting_passes) {
+    const std::vector<Step> steps = make_steps(g, seed, episodes, passes);
     const Outcome reference = run(steps, steps.size(), g, true);
     const Outcome fast = run(steps, steps.size(), g, false);
     if (const std::optional<size_t> step = first_divergence(fast, reference)) {
@@ -210,6 +215,12 @@ TEST(FastPaths, RandomPassesGiveTheReferenceScreens) {
 TEST(FastPaths, RandomPassesOnAScreenOfManyTilesAcross) {
     // More than 64 tiles a row: the tile bits span several words.
     expect_same_on_both_paths({2100, 19}, 4, 12);
+}
+
+TEST(FastPaths, RandomPassesOnAScreenLargeEnoughToShareOut) {
+    // Copies of this many pixels are blended by several threads at once.
+    const int short_episodes[] = {1, 2, 3};
+    expect_same_on_both_paths({1100, 520}, 5, 4, short_episodes);
 }
 
 TEST(FastPaths, ARestingImageSettlesAndItsCopyThenChangesNothing) {
