@@ -53,6 +53,29 @@ void take_target(FrameExchange& exchange, const WindowSide& window, int32_t widt
     exchange.unshown.clear();
 }
 
+// Automatic presentation: the screen as it stands, in a target of its size.
+// The screen's lock is held only to copy, not while the window takes a new
+// size, so that the program draws on meanwhile.
+void copy_screen_as_it_stands(FrameExchange& exchange, const WindowSide& window) {
+    int32_t width = 0, height = 0;
+    {
+        std::lock_guard screen_lock(screen_mutex());
+        const Image* screen = screen_image();
+        if (!screen) return;
+        width = screen->width;
+        height = screen->height;
+    }
+    if (width != exchange.asked_width || height != exchange.asked_height) {
+        exchange.asked_width = width;
+        exchange.asked_height = height;
+        take_target(exchange, window, width, height);
+    }
+    // The screen may have changed since: the copy keeps to what fits, and
+    // the next turn asks for the new size.
+    std::lock_guard screen_lock(screen_mutex());
+    if (const Image* screen = screen_image()) copy_screen(exchange, *screen);
+}
+
 }  // namespace
 
 FrameTarget word_target(uint32_t* pixels, int32_t width, int32_t height) {
@@ -67,6 +90,11 @@ FrameTarget word_target(uint32_t* pixels, int32_t width, int32_t height) {
 FrameExchange& frame_exchange() {
     static FrameExchange exchange;
     return exchange;
+}
+
+void expect_window(FrameExchange& exchange) {
+    std::lock_guard lock(exchange.mutex);
+    exchange.served = true;
 }
 
 void hand_over_screen(FrameExchange& exchange) {
@@ -98,17 +126,7 @@ bool serve_frames(FrameExchange& exchange, bool automatic_due, bool redraw, cons
         std::lock_guard lock(exchange.mutex);
         exchange.served = true;
         if (exchange.automatic) {
-            if (automatic_due) {
-                std::lock_guard screen_lock(screen_mutex());
-                if (const Image* screen = screen_image()) {
-                    if (screen->width != exchange.asked_width || screen->height != exchange.asked_height) {
-                        exchange.asked_width = screen->width;
-                        exchange.asked_height = screen->height;
-                        take_target(exchange, window, screen->width, screen->height);
-                    }
-                    copy_screen(exchange, *screen);
-                }
-            }
+            if (automatic_due) copy_screen_as_it_stands(exchange, window);
         } else if (!exchange.answered) {
             take_target(exchange, window, exchange.asked_width, exchange.asked_height);
             exchange.answered = answered_now = true;

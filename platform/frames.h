@@ -77,7 +77,7 @@ constexpr auto automatic_present_interval = std::chrono::milliseconds(32);
 struct FrameExchange {
     std::mutex mutex;            // guards all below and the target's pixels
     bool automatic = true;       // until the first sub__display
-    bool served = false;         // a window has served the exchange
+    bool served = false;         // a window serves the exchange, or will
     FrameTarget target;
     bool target_blank = true;    // holds no frame yet: the next copy is whole
     int32_t asked_width = 0;     // the size last asked of the window
@@ -88,6 +88,10 @@ struct FrameExchange {
 
 // The window's exchange.
 FrameExchange& frame_exchange();
+
+// A window is opening and will serve the exchange: hand-overs from now on
+// wait for it to answer instead of finding no window.
+void expect_window(FrameExchange& exchange);
 
 // Program thread: copies the finished screen into the window's target
 // (nothing when there is no screen or no window) and ends automatic

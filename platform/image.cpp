@@ -1,9 +1,14 @@
 // Images held by handle, and the screen: see image.h.
 #include "image.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -40,6 +45,17 @@ int64_t pixel_coord(double v) {
     if (!(v > -far)) return -int64_t(far);
     if (!(v < far)) return int64_t(far);
     return int64_t(std::nearbyint(v));
+}
+
+void reserve_pixels(std::vector<uint32_t>& pixels, size_t n) {
+    pixels.reserve(n);
+#if defined(__linux__)
+    // Only the whole huge pages inside the block can be huge.
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pixels.data() + n) & ~(huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 int32_t adopt_image(Image&& image) {
@@ -98,6 +114,7 @@ int32_t func__newimage(int32_t width, int32_t height, int32_t mode) {
     image.width = width;
     image.height = height;
     try {
+        reserve_pixels(image.pixels, size_t(width) * size_t(height));
         image.pixels.assign(size_t(width) * size_t(height), 0u);
     } catch (const std::exception&) {
         return -1;

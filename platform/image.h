@@ -46,6 +46,12 @@ struct Image {
 // any screen when it is huge or not a number, so clipping drops it.
 int64_t pixel_coord(double v);
 
+// Makes room for n pixels, untouched, asking for it to be backed by huge
+// pages where the system allows: a 4K image is 8000 small pages, and on a
+// virtual machine faulting them in one by one costs more than filling them.
+// May throw std::bad_alloc.
+void reserve_pixels(std::vector<uint32_t>& pixels, size_t n);
+
 // Registers an image that someone else made (a decoder) and answers its
 // handle, or -1 when the table cannot grow.
 int32_t adopt_image(Image&& image);

@@ -123,7 +123,7 @@ int wait_ms(Clock::time_point next_automatic) {
 
 }  // namespace
 
-int run_window(void (*program)()) {
+[[noreturn]] void run_window(void (*program)()) {
     // Only drivers that put a window on a screen: left to itself, SDL falls
     // back to one that draws nowhere, and the program would wait for a key
     // that no one can press. SDL_VIDEODRIVER still picks any driver.
@@ -132,25 +132,35 @@ int run_window(void (*program)()) {
     // While a button is held the window keeps getting the pointer's
     // positions when it leaves the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The program starts on the text screen while the window opens: SDL
+    // takes tens of milliseconds to start, which the program's own start
+    // (loading its image) can use. It needs nothing of the window before
+    // then: what it prints waits on the text screen, a wake before the
+    // window listens is not needed (the window's first turn takes in all
+    // there is), and a frame handed over waits for the window's surface.
+    make_text_screen();
+    expect_window(frame_exchange());
+    std::thread(program).detach();
+
+    // The program thread is running, so the process ends without running
+    // destructors.
     const auto cannot_open = [] {
         std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
-        return 1;
+        exit_process(1);
     };
     SdlVideo video;
-    if (!video.ok) return cannot_open();
+    if (!video.ok) cannot_open();
     wake_event = SDL_RegisterEvents(1);
     const WindowHandle sdl_window(SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                    text_screen_columns * glyph_width, text_screen_rows * glyph_height, 0));
-    if (wake_event == Uint32(-1) || !sdl_window) return cannot_open();
+    if (wake_event == Uint32(-1) || !sdl_window) cannot_open();
     set_window_wake(push_wake_event);
-    make_text_screen();
 
     Window window;
     window.sdl = sdl_window.get();
     window.frames = window_surface_side(window.sdl);
     serve_frames(frame_exchange(), true, false, window.frames);
     Clock::time_point next_automatic = Clock::now() + automatic_present_interval;
-    std::thread(program).detach();
 
     for (;;) {
         SDL_Event event;

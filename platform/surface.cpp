@@ -2,17 +2,33 @@
 #include "surface.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "input.h"
 
 namespace platform {
 namespace {
 
+// Gives a new surface its memory now, in one call, rather than a page at a
+// time as the first frame is copied in: on a virtual machine, several
+// milliseconds for a 1920 x 1080 window, several times that for larger ones.
+void populate(const SDL_Surface& surface) {
+#if defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(surface.pixels) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(surface.pixels) + size_t(surface.pitch) * size_t(surface.h);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 FrameTarget surface_target(SDL_Window* window) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return {};
+    populate(*surface);
     FrameTarget target;
     target.pixels = surface->pixels;
     target.width = surface->w;
