@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "blend.h"
 #include "image.h"
@@ -19,6 +20,10 @@ const uint8_t* glyph_rows(uint8_t code) { return font_cp437[code]; }
 using namespace platform;
 
 namespace {
+
+// One glyph row's pixels as a vector, which the compiler does at once with
+// whatever vector instructions the target has.
+using GlyphRow = uint32_t __attribute__((vector_size(glyph_width * sizeof(uint32_t))));
 
 // For each glyph row byte, a word per pixel: all ones where it has ink.
 constexpr auto ink_masks = [] {
@@ -58,9 +63,12 @@ void sub__printstring(float x, float y, std::string_view text) {
             const int64_t cell_left = left + cell * glyph_width;
             const int64_t from = std::max(cell_left, x0), to = std::min(cell_left + glyph_width, x1);
             if (replaces && to - from == glyph_width) {
-                // Branch-free, so that the compiler can do all eight at once.
-                const uint32_t* ink = ink_masks[bits].data();
-                for (int32_t i = 0; i < glyph_width; ++i) out[from + i] = (fg & ink[i]) | (bg & ~ink[i]);
+                // The cell's eight pixels at once: the background with the
+                // ink's pixels turned to the foreground.
+                GlyphRow ink;
+                std::memcpy(&ink, ink_masks[bits].data(), sizeof ink);
+                const GlyphRow row = (GlyphRow{} + bg) ^ ((GlyphRow{} + (fg ^ bg)) & ink);
+                std::memcpy(out + from, &row, sizeof row);
                 continue;
             }
             for (int64_t xx = from; xx < to; ++xx) {
