@@ -7,7 +7,7 @@
 void register_present_benchmarks();
 void end_present_benchmarks();
 
-// BM_Load/png/1920x1080 and BM_Load/jpeg/1920x1080, on files written at the
-// registration and removed at the end.
+// BM_Load/png/1920x1080 and BM_Load/jpeg/1920x1080, on files written at
+// their first use and removed at the end.
 void register_load_benchmarks();
 void end_load_benchmarks();

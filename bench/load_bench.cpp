@@ -1,8 +1,8 @@
 // BM_Load: func__loadimage of a photo-like 1920 x 1080 PNG and JPEG, the
 // decoder process and the hand-back of the pixels included. The files are
-// written at the start from the benchmarks' own photo pattern (photo.h)
-// into a folder of their own and removed at the end; the repository
-// carries no file of megabytes for it.
+// written at their first use from the benchmarks' own photo pattern
+// (photo.h) into a folder of their own and removed at the end; the
+// repository carries no file of megabytes for it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,12 +17,34 @@
 
 namespace {
 
+constexpr Size load_size{1920, 1080};
+
 std::filesystem::path& folder() {
     static std::filesystem::path path;
     return path;
 }
 
-void bm_load(benchmark::State& state, std::string path) {
+// The photo as a PNG or JPEG file, written at its first use (so that a run
+// that filters BM_Load out writes nothing); empty when it cannot be.
+std::string photo_file(bool jpeg) {
+    const std::filesystem::path file = folder() / (jpeg ? "photo.jpeg" : "photo.png");
+    if (folder().empty()) {
+        std::string name = (std::filesystem::temp_directory_path() / "tintora_bench.XXXXXX").string();
+        if (!mkdtemp(name.data())) return {};
+        folder() = name;
+        return photo_file(jpeg);
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !write_photo(file, load_size, opaque_pixel, jpeg)) return {};
+    return file.string();
+}
+
+void bm_load(benchmark::State& state, bool jpeg) {
+    const std::string path = photo_file(jpeg);
+    if (path.empty()) {
+        state.SkipWithError("cannot write the photo to load");
+        return;
+    }
     for (auto _ : state) {
         const int32_t handle = func__loadimage(path, 32);
         if (handle >= -1) {
@@ -36,16 +58,9 @@ void bm_load(benchmark::State& state, std::string path) {
 }  // namespace
 
 void register_load_benchmarks() {
-    char name[] = "/tmp/tintora_bench.XXXXXX";
-    if (!mkdtemp(name)) return;
-    folder() = name;
-    constexpr Size size{1920, 1080};
     for (const bool jpeg : {false, true}) {
-        const std::string kind = jpeg ? "jpeg" : "png";
-        const std::filesystem::path file = folder() / ("photo." + kind);
-        if (!write_photo(file, size, opaque_pixel, jpeg)) continue;
-        benchmark::RegisterBenchmark(("BM_Load/" + kind + "/" + size_name(size)).c_str(), bm_load, file.string())
-            ->Unit(benchmark::kMillisecond);
+        const std::string name = std::string("BM_Load/") + (jpeg ? "jpeg/" : "png/") + size_name(load_size);
+        benchmark::RegisterBenchmark(name.c_str(), bm_load, jpeg)->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -32,7 +32,8 @@ Window& bench_window() {
     static Window window;
     if (window.tried) return window;
     window.tried = true;
-    if (!std::getenv("DISPLAY")) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
         window.error = "no DISPLAY: BM_Present needs an X server (bench/measure starts one)";
         return window;
     }
