@@ -1,6 +1,8 @@
-// Timings of the runtime's hot paths on images of the sizes the tool meets,
-// next to memcpy of the same bytes, the floor that any whole-image copy
-// stands on. Google Benchmark; --benchmark_format=json prints JSON.
+// Timings of the tool on images of the sizes it meets, next to memcpy of the
+// same bytes, the floor that any whole-image copy stands on: one whole pass
+// of its main loop, the first copy of an image, the window's presentation of
+// a frame (present_bench.cpp) and the loading of image files
+// (load_bench.cpp). Google Benchmark; --benchmark_format=json prints JSON.
 //
 //   tintora_bench [--blend=scalar|sse2|avx2] [Google Benchmark options]
 //
@@ -13,63 +15,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "benchmarks.h"
 #include "blend.h"
+#include "frames.h"
 #include "image.h"
+#include "scene.h"
 
 namespace {
-
-struct Size {
-    int32_t width, height;
-    size_t pixels() const { return size_t(width) * size_t(height); }
-};
-
-constexpr Size sizes[] = {{640, 400}, {1920, 1080}, {3840, 2160}, {7680, 4320}};
-
-std::string size_name(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
-
-// Cheap repeatable noise: a hash of the pixel position.
-uint32_t grain(uint32_t x, uint32_t y) {
-    uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    return h ^ h >> 12;
-}
-
-// Smooth colour gradients with a little grain, as in a photograph.
-uint32_t photo_rgb(int32_t x, int32_t y, Size size) {
-    const uint32_t g = grain(uint32_t(x), uint32_t(y));
-    const uint32_t r = uint32_t(int64_t(x) * 239 / size.width) + (g & 15);
-    const uint32_t gr = uint32_t(int64_t(y) * 239 / size.height) + (g >> 4 & 15);
-    const uint32_t b = uint32_t((int64_t(x) + y) * 239 / (int64_t(size.width) + size.height)) + (g >> 8 & 15);
-    return r << 16 | gr << 8 | b;
-}
-
-uint32_t opaque_pixel(int32_t x, int32_t y, Size size) { return 0xFF000000 | photo_rgb(x, y, size); }
-
-// Alpha rising from one corner to the other, with grain: every pixel only
-// partly transparent (1 to 254), the blend's full cost everywhere.
-uint32_t translucent_pixel(int32_t x, int32_t y, Size size) {
-    const uint32_t alpha = 1 + uint32_t((int64_t(x) * 119 / size.width) + (int64_t(y) * 119 / size.height)) +
-                           (grain(uint32_t(y), uint32_t(x)) & 15);
-    return alpha << 24 | photo_rgb(x, y, size);
-}
-
-using PixelAt = uint32_t (*)(int32_t x, int32_t y, Size size);
-
-// An image of the given size drawn by pixel_at; 0 when there is no room.
-int32_t new_filled_image(Size size, PixelAt pixel_at) {
-    const int32_t handle = func__newimage(size.width, size.height, 32);
-    platform::Image* image = platform::image_of(handle);
-    if (!image) return 0;
-    for (int32_t y = 0; y < size.height; ++y) {
-        uint32_t* row = image->row(y);
-        for (int32_t x = 0; x < size.width; ++x) row[x] = pixel_at(x, y, size);
-    }
-    return handle;
-}
 
 void bm_memcpy(benchmark::State& state, Size size) {
     const std::vector<uint32_t> from(size.pixels(), 0xFF808080);
@@ -81,13 +37,15 @@ void bm_memcpy(benchmark::State& state, Size size) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size.pixels() * sizeof(uint32_t)));
 }
 
-// The whole image onto a screen of its size, as the main loop copies it.
+// The whole image onto a screen of its size, as the main loop copies it, on
+// a screen just made: every pixel blended, as in the tool's first pass (the
+// passes after it blend only what has not come to rest).
 void bm_putimage(benchmark::State& state, Size size, PixelAt pixel_at) {
     const int32_t screen = func__newimage(size.width, size.height, 32);
     const int32_t image = new_filled_image(size, pixel_at);
     if (screen < -1 && image < -1) {
-        sub_screen(screen);
         for (auto _ : state) {
+            sub_screen(screen);
             sub__putimage(0, 0, image);
             benchmark::ClobberMemory();
         }
@@ -97,6 +55,42 @@ void bm_putimage(benchmark::State& state, Size size, PixelAt pixel_at) {
     }
     sub__freeimage(image);
     sub__freeimage(screen);
+}
+
+// The whole loop's pass on a scene kept from one run of the benchmark to
+// the next (Google Benchmark calls it several times while it settles on a
+// number of iterations), without the limiter's wait and without a window:
+// the frame is handed over into memory that nothing shows, and the window's
+// own part is BM_Present's.
+struct MemorySurface {
+    std::vector<uint32_t> pixels;
+    platform::WindowSide side() {
+        platform::WindowSide side;
+        side.resize = [this](int32_t width, int32_t height) {
+            pixels.assign(size_t(width) * size_t(height), 0);
+            return platform::word_target(pixels.data(), width, height);
+        };
+        side.present = [](const platform::FrameTarget&, std::span<const platform::Rect>) { return true; };
+        return side;
+    }
+};
+
+MemorySurface memory_surface;
+Scene pass_scene;
+
+void bm_pass(benchmark::State& state, Size size, PixelAt pixel_at) {
+    Scene& scene = pass_scene;
+    if (scene.size.width != size.width || scene.size.height != size.height || scene.pixel_at != pixel_at) {
+        end_scene(scene);
+        if (!start_scene(scene, size, pixel_at, memory_surface.side())) {
+            state.SkipWithError("no memory for the images");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        run_pass(scene);
+        benchmark::ClobberMemory();
+    }
 }
 
 void register_benchmarks() {
@@ -109,7 +103,13 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark(("BM_Putimage/translucent/" + name).c_str(), bm_putimage, size,
                                      translucent_pixel)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Pass/opaque/" + name).c_str(), bm_pass, size, opaque_pixel)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Pass/translucent/" + name).c_str(), bm_pass, size, translucent_pixel)
+            ->Unit(benchmark::kMicrosecond);
     }
+    register_present_benchmarks();
+    register_load_benchmarks();
 }
 
 }  // namespace
@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("blend_kernel", platform::blend_kernel().name);
     register_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
+    end_scene(pass_scene);
+    end_present_benchmarks();
+    end_load_benchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -17,12 +17,22 @@ void fill_span_scalar(uint32_t* dst, uint32_t colour, size_t n) {
     for (size_t i = 0; i < n; ++i) dst[i] = blend_pixel(colour, dst[i]);
 }
 
+void blend_span_report_scalar(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece,
+                              uint32_t* reports) {
+    for (size_t start = 0, length = std::min(first, n); start < n; ++reports) {
+        *reports |= blend_pixels_report(dst + start, src + start, length);
+        start += length;
+        length = std::min(piece, n - start);
+    }
+}
+
 std::vector<BlendKernel> find_kernels() {
-    std::vector<BlendKernel> kernels{{"scalar", blend_span_scalar, fill_span_scalar}};
+    std::vector<BlendKernel> kernels{{"scalar", blend_span_scalar, fill_span_scalar, blend_span_report_scalar}};
 #if defined(__x86_64__)
-    kernels.push_back({"sse2", sse2::blend_span, sse2::fill_span});
+    kernels.push_back({"sse2", sse2::blend_span, sse2::fill_span, sse2::blend_span_report});
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2::blend_span, avx2::fill_span});
+    if (__builtin_cpu_supports("avx2"))
+        kernels.push_back({"avx2", avx2::blend_span, avx2::fill_span, avx2::blend_span_report});
 #endif
     return kernels;
 }
@@ -53,6 +63,10 @@ bool use_blend_kernel(std::string_view name) {
 
 void blend_span(uint32_t* dst, const uint32_t* src, size_t n) {
     kernel_in_use()->blend_span(dst, src, n);
+}
+
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports) {
+    kernel_in_use()->blend_span_report(dst, src, n, first, piece, reports);
 }
 
 void fill_span(uint32_t* dst, uint32_t colour, size_t n) {

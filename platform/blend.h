@@ -40,19 +40,51 @@ constexpr uint32_t blend_pixel(uint32_t src, uint32_t dst) {
     return blend_alpha(a, dst >> 24) << 24 | r << 16 | g << 8 | b;
 }
 
+// What blend_span_report says about the span it blended.
+enum span_report : uint32_t {
+    SPAN_CHANGED = 1,  // some destination pixel now differs from before
+    SPAN_PARTIAL = 2,  // the source may hold a pixel neither opaque nor
+                       // wholly transparent: set whenever it does, and
+                       // perhaps when it does not
+};
+
+// blend_span_report of one piece, one pixel at a time and reporting
+// exactly: the scalar kernel, and the last few pixels of the SIMD ones.
+inline uint32_t blend_pixels_report(uint32_t* dst, const uint32_t* src, size_t n) {
+    uint32_t report = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t a = src[i] >> 24;
+        if (a != 0 && a != 255) report |= SPAN_PARTIAL;
+        const uint32_t blended = blend_pixel(src[i], dst[i]);
+        if (blended != dst[i]) report |= SPAN_CHANGED;
+        dst[i] = blended;
+    }
+    return report;
+}
+
 // The span loops that every operation ends in, once it has clipped: they
 // never clip themselves. They run on the fastest kernel this processor has
 // and give exactly blend_pixel's result, pixel for pixel.
 void blend_span(uint32_t* dst, const uint32_t* src, size_t n);
 void fill_span(uint32_t* dst, uint32_t colour, size_t n);
 
-// One implementation of the two span loops: the plain scalar loops, or
-// SIMD ones doing the same arithmetic (SSE2 on every x86-64 processor, AVX2
+// blend_span, reporting on the span piece by piece: the first `first`
+// pixels are piece 0, each next `piece` pixels the next one (the last may be
+// shorter), and reports[k] gets SPAN_CHANGED and SPAN_PARTIAL or-ed in as
+// they apply to piece k. A piece with neither has come to rest: blending the
+// same source over it again changes nothing, since either its blend left it
+// as it was or its source pixels are all opaque or transparent.
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports);
+
+// One implementation of the span loops: the plain scalar loops, or SIMD
+// ones doing the same arithmetic (SSE2 on every x86-64 processor, AVX2
 // where the processor has it).
 struct BlendKernel {
     const char* name;  // "scalar", "sse2", "avx2"
     void (*blend_span)(uint32_t* dst, const uint32_t* src, size_t n);
     void (*fill_span)(uint32_t* dst, uint32_t colour, size_t n);
+    void (*blend_span_report)(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece,
+                              uint32_t* reports);
 };
 
 // Every kernel this processor can run, scalar first and the fastest last.

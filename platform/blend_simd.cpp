@@ -13,6 +13,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "blend.h"
 
 namespace platform {
@@ -28,6 +30,8 @@ struct Ops {
     static void store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
     static V splat32(uint32_t v) { return _mm_set1_epi32(int32_t(v)); }
     static V bits_or(V a, V b) { return _mm_or_si128(a, b); }
+    static V bits_xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static bool all_zero(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
     // Whether every pixel of v has alpha 255, or every one alpha 0.
     static bool all_opaque(V v) { return every_alpha_is(v, 0xFF000000); }
     static bool all_transparent(V v) { return every_alpha_is(v, 0); }
@@ -77,6 +81,8 @@ struct Ops {
     KERNEL_TARGET static void store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
     KERNEL_TARGET static V splat32(uint32_t v) { return _mm256_set1_epi32(int32_t(v)); }
     KERNEL_TARGET static V bits_or(V a, V b) { return _mm256_or_si256(a, b); }
+    KERNEL_TARGET static V bits_xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    KERNEL_TARGET static bool all_zero(V v) { return _mm256_testz_si256(v, v); }
     KERNEL_TARGET static bool all_opaque(V v) { return _mm256_testc_si256(v, splat32(0xFF000000)); }
     KERNEL_TARGET static bool all_transparent(V v) { return _mm256_testz_si256(v, splat32(0xFF000000)); }
     KERNEL_TARGET static V widen_lo(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }

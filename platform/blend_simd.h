@@ -11,10 +11,12 @@ namespace platform {
 namespace sse2 {
 void blend_span(uint32_t* dst, const uint32_t* src, size_t n);
 void fill_span(uint32_t* dst, uint32_t colour, size_t n);
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports);
 }  // namespace sse2
 namespace avx2 {
 void blend_span(uint32_t* dst, const uint32_t* src, size_t n);
 void fill_span(uint32_t* dst, uint32_t colour, size_t n);
+void blend_span_report(uint32_t* dst, const uint32_t* src, size_t n, size_t first, size_t piece, uint32_t* reports);
 }  // namespace avx2
 }  // namespace platform
 #endif

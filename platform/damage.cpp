@@ -12,6 +12,11 @@ Rect bounding_box(const Rect& a, const Rect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+Rect intersection(const Rect& a, const Rect& b) {
+    const Rect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? Rect{} : r;
+}
+
 void DamageList::add(const Rect& r) {
     if (r.empty()) return;
     for (size_t i = 0; i < count_; ++i)

@@ -29,6 +29,9 @@ struct Rect {
 // The smallest rectangle holding both.
 Rect bounding_box(const Rect& a, const Rect& b);
 
+// The pixels in both; empty when they do not meet.
+Rect intersection(const Rect& a, const Rect& b);
+
 class DamageList {
 public:
     static constexpr size_t max_rects = 16;

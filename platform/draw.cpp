@@ -24,7 +24,7 @@ struct Canvas {
     Rect touched;
 
     explicit Canvas(Image& screen) : image(screen) {}
-    ~Canvas() { screen_damage().add(touched); }
+    ~Canvas() { note_screen_written(touched); }
 
     bool contains(int64_t x, int64_t y) const {
         return x >= 0 && y >= 0 && x < image.width && y < image.height;

@@ -1,13 +1,20 @@
 // Images held by handle, and the screen: see image.h.
 #include "image.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
 
 #include "blend.h"
+#include "settle.h"
 
 namespace platform {
 namespace {
@@ -16,8 +23,11 @@ struct ImageTable {
     std::vector<std::unique_ptr<Image>> slots;  // slot i is handle -(i + 2)
     int32_t screen = 0;
     DamageList screen_damage;
+    SettledTiles settled;  // program thread only
     std::mutex screen_mutex;
 };
+
+std::atomic<bool> reference{false};
 
 ImageTable& table() {
     static ImageTable t;
@@ -35,6 +45,17 @@ int64_t pixel_coord(double v) {
     if (!(v > -far)) return -int64_t(far);
     if (!(v < far)) return int64_t(far);
     return int64_t(std::nearbyint(v));
+}
+
+void reserve_pixels(std::vector<uint32_t>& pixels, size_t n) {
+    pixels.reserve(n);
+#if defined(__linux__)
+    // Only the whole huge pages inside the block can be huge.
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pixels.data() + n) & ~(huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 int32_t adopt_image(Image&& image) {
@@ -67,6 +88,15 @@ std::mutex& screen_mutex() { return table().screen_mutex; }
 
 DamageList& screen_damage() { return table().screen_damage; }
 
+void note_screen_written(const Rect& r) {
+    table().screen_damage.add(r);
+    table().settled.unsettle(r);
+}
+
+void use_reference_paths(bool on) { reference = on; }
+
+bool reference_paths() { return reference; }
+
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg) {
     if (Image* image = image_of(handle)) {
         image->text_fg = fg;
@@ -84,6 +114,7 @@ int32_t func__newimage(int32_t width, int32_t height, int32_t mode) {
     image.width = width;
     image.height = height;
     try {
+        reserve_pixels(image.pixels, size_t(width) * size_t(height));
         image.pixels.assign(size_t(width) * size_t(height), 0u);
     } catch (const std::exception&) {
         return -1;
@@ -98,6 +129,8 @@ void sub__freeimage(int32_t handle) {
     const size_t slot = size_t(-(int64_t(handle) + 2));
     table().slots[slot].reset();
     if (table().screen == handle) table().screen = 0;
+    // It may have been the image copy's source or screen.
+    table().settled.forget();
 }
 
 int32_t func__width(int32_t handle) {
@@ -116,6 +149,7 @@ void sub_screen(int32_t handle) {
     table().screen = handle;
     table().screen_damage.clear();
     table().screen_damage.add({0, 0, func__width(handle), func__height(handle)});
+    table().settled.forget();
 }
 
 void sub__putimage(float x, float y, int32_t source) {
@@ -130,6 +164,13 @@ void sub__putimage(float x, float y, int32_t source) {
     const int64_t y1 = std::min<int64_t>(top + src->height, dst->height);
     if (x0 >= x1 || y0 >= y1) return;
 
+    const Rect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    if (src != dst && !reference_paths()) {
+        std::lock_guard lock(screen_mutex());
+        table().settled.copy(*dst, *src, {screen_handle(), source, left, top}, area, table().screen_damage);
+        return;
+    }
+
     // An image copied onto itself reads from a copy, so no row is read after
     // it has been written.
     const Image* from = src;
@@ -140,7 +181,7 @@ void sub__putimage(float x, float y, int32_t source) {
     }
 
     std::lock_guard lock(screen_mutex());
-    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
+    note_screen_written(area);
     const size_t n = size_t(x1 - x0);
     for (int64_t yy = y0; yy < y1; ++yy) {
         blend_span(dst->row(int32_t(yy)) + x0,

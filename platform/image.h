@@ -15,6 +15,11 @@
 // them, and so are the table itself and the choice of screen, so that the
 // window can look the screen up and copy a consistent picture from another
 // thread. The program thread, the only writer, reads without the lock.
+//
+// An image's pixels may be filled directly (decoders, tests) until it is
+// first copied onto the screen, and the screen's until it is first drawn
+// on; after that only the operations here and in draw.h and text.h write
+// them, which is what lets the image copy pass over settled tiles.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +46,12 @@ struct Image {
 // any screen when it is huge or not a number, so clipping drops it.
 int64_t pixel_coord(double v);
 
+// Makes room for n pixels, untouched, asking for it to be backed by huge
+// pages where the system allows: a 4K image is 8000 small pages, and on a
+// virtual machine faulting them in one by one costs more than filling them.
+// May throw std::bad_alloc.
+void reserve_pixels(std::vector<uint32_t>& pixels, size_t n);
+
 // Registers an image that someone else made (a decoder) and answers its
 // handle, or -1 when the table cannot grow.
 int32_t adopt_image(Image&& image);
@@ -54,9 +65,20 @@ int32_t screen_handle();
 std::mutex& screen_mutex();
 
 // What changed on the screen since the frame last handed to the window.
-// Every operation that writes the screen adds the rectangle it clipped to;
-// sub_screen marks the whole new screen.
+// Every operation that writes the screen reports what it wrote
+// (note_screen_written); sub_screen marks the whole new screen.
 DamageList& screen_damage();
+
+// Every operation that writes the screen calls this, under screen_mutex(),
+// with the rectangle it clipped to: it joins the screen's damage and
+// unsettles the tiles of the image copy (settle.h).
+void note_screen_written(const Rect& r);
+
+// With on, every image copy and frame hand-over takes the plain way: the
+// whole image blended, the whole screen handed over. The fast ways give the
+// very same pixels; tests flip this to prove it. Off at start.
+void use_reference_paths(bool on);
+bool reference_paths();
 
 // Glyph and cell colours for later text on that image.
 void set_text_colours(int32_t handle, uint32_t fg, uint32_t bg);
@@ -79,7 +101,9 @@ int32_t func__height(int32_t handle);
 void sub_screen(int32_t handle);
 
 // Copies the whole source onto the screen with its top-left at (x, y),
-// unscaled. Clips; blends each source pixel by its own alpha.
+// unscaled. Clips; blends each source pixel by its own alpha. Copying the
+// same image to the same place again blends only what may still change
+// (settle.h).
 void sub__putimage(float x, float y, int32_t source);
 
 // The screen pixel at (x, y) as an unsigned number; -1 outside the screen.

@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     platform::keep_arguments(argc, argv);
     platform::enter_program_folder();
-    return platform::run_window(PROGRAM_MAIN);
+    platform::run_window(PROGRAM_MAIN);
 }

@@ -12,6 +12,7 @@
 #include "input.h"
 #include "keys.h"
 #include "process.h"
+#include "surface.h"
 #include "text.h"
 #include "textscreen.h"
 
@@ -39,7 +40,7 @@ void push_wake_event() {
 
 struct Window {
     SDL_Window* sdl = nullptr;
-    Frame shown;            // the frame on show, kept for redrawing
+    WindowSide frames;      // how frames reach the window (surface.h)
     uint8_t buttons = 0;    // mouse_button_bits held down
     bool closing = false;   // a close was requested; the window is hidden
     bool redraw = false;    // the window lost its picture
@@ -58,26 +59,6 @@ uint8_t buttons_of(Uint32 sdl_state) {
     return uint8_t((sdl_state & SDL_BUTTON_LMASK ? MOUSE_LEFT : 0) |
                    (sdl_state & SDL_BUTTON_RMASK ? MOUSE_RIGHT : 0) |
                    (sdl_state & SDL_BUTTON_MMASK ? MOUSE_MIDDLE : 0));
-}
-
-// Puts the frame on the window at 1:1, first giving the window the frame's
-// size. Only red, green and blue reach the window.
-void show(Window& window, const Frame& frame) {
-    if (frame.width < 1 || frame.height < 1) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window.sdl, &w, &h);
-    if (w != frame.width || h != frame.height) SDL_SetWindowSize(window.sdl, frame.width, frame.height);
-    SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
-    if (!surface) return;
-    const int width = std::min(surface->w, frame.width);
-    const int height = std::min(surface->h, frame.height);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    // RGB888 reads each 0xAARRGGBB word with its top byte ignored.
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.pixels.data(), frame.width * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window.sdl);
-    note_frame_shown(mouse_queue(), width, height);
 }
 
 void close_window(Window& window) {
@@ -142,7 +123,7 @@ int wait_ms(Clock::time_point next_automatic) {
 
 }  // namespace
 
-int run_window(void (*program)()) {
+[[noreturn]] void run_window(void (*program)()) {
     // Only drivers that put a window on a screen: left to itself, SDL falls
     // back to one that draws nowhere, and the program would wait for a key
     // that no one can press. SDL_VIDEODRIVER still picks any driver.
@@ -151,25 +132,35 @@ int run_window(void (*program)()) {
     // While a button is held the window keeps getting the pointer's
     // positions when it leaves the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The program starts on the text screen while the window opens: SDL
+    // takes tens of milliseconds to start, which the program's own start
+    // (loading its image) can use. It needs nothing of the window before
+    // then: what it prints waits on the text screen, a wake before the
+    // window listens is not needed (the window's first turn takes in all
+    // there is), and a frame handed over waits for the window's surface.
+    make_text_screen();
+    expect_window(frame_exchange());
+    std::thread(program).detach();
+
+    // The program thread is running, so the process ends without running
+    // destructors.
     const auto cannot_open = [] {
         std::fprintf(stderr, "tintora: cannot open a window: %s\n", SDL_GetError());
-        return 1;
+        exit_process(1);
     };
     SdlVideo video;
-    if (!video.ok) return cannot_open();
+    if (!video.ok) cannot_open();
     wake_event = SDL_RegisterEvents(1);
     const WindowHandle sdl_window(SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                    text_screen_columns * glyph_width, text_screen_rows * glyph_height, 0));
-    if (wake_event == Uint32(-1) || !sdl_window) return cannot_open();
+    if (wake_event == Uint32(-1) || !sdl_window) cannot_open();
     set_window_wake(push_wake_event);
-    make_text_screen();
 
     Window window;
     window.sdl = sdl_window.get();
-    take_frame(frame_exchange(), window.shown, true);
-    show(window, window.shown);
+    window.frames = window_surface_side(window.sdl);
+    serve_frames(frame_exchange(), true, false, window.frames);
     Clock::time_point next_automatic = Clock::now() + automatic_present_interval;
-    std::thread(program).detach();
 
     for (;;) {
         SDL_Event event;
@@ -184,8 +175,7 @@ int run_window(void (*program)()) {
         const Clock::time_point now = Clock::now();
         const bool automatic_due = now >= next_automatic;
         if (automatic_due) next_automatic = now + automatic_present_interval;
-        const bool fresh = take_frame(frame_exchange(), window.shown, automatic_due);
-        if (!window.closing && (fresh || window.redraw)) show(window, window.shown);
+        if (!window.closing) serve_frames(frame_exchange(), automatic_due, window.redraw, window.frames);
         window.redraw = false;
         if (parked) end_process(window);
     }

@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "blend.h"
 #include "image.h"
@@ -17,6 +18,18 @@ const uint8_t* glyph_rows(uint8_t code) { return font_cp437[code]; }
 
 using namespace platform;
 
+namespace {
+
+// For each glyph row byte, a word per pixel: all ones where it has ink.
+constexpr auto ink_masks = [] {
+    std::array<std::array<uint32_t, glyph_width>, 256> masks{};
+    for (uint32_t bits = 0; bits < 256; ++bits)
+        for (int32_t i = 0; i < glyph_width; ++i) masks[bits][size_t(i)] = bits & (0x80u >> i) ? ~0u : 0u;
+    return masks;
+}();
+
+}  // namespace
+
 void sub__printstring(float x, float y, std::string_view text) {
     Image* screen = screen_image();
     if (!screen || text.empty()) return;
@@ -31,16 +44,29 @@ void sub__printstring(float x, float y, std::string_view text) {
     if (y0 >= y1 || x0 >= x1) return;
 
     const uint32_t fg = screen->text_fg, bg = screen->text_bg;
+    // Opaque colours replace what they land on, as the screen's own
+    // white-on-black text does: a whole cell then needs no blending.
+    const bool replaces = fg >> 24 == 255 && bg >> 24 == 255;
     std::lock_guard lock(screen_mutex());
-    screen_damage().add({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
+    note_screen_written({int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)});
+    const int64_t first_cell = (x0 - left) / glyph_width, end_cell = (x1 - left + glyph_width - 1) / glyph_width;
     for (int64_t yy = y0; yy < y1; ++yy) {
         uint32_t* out = screen->row(int32_t(yy));
         const int64_t glyph_row = yy - top;
-        for (int64_t xx = x0; xx < x1; ++xx) {
-            const int64_t column = xx - left;
-            const uint8_t bits = glyph_rows(uint8_t(text[size_t(column / glyph_width)]))[glyph_row];
-            const bool ink = bits & (0x80u >> (column % glyph_width));
-            out[xx] = blend_pixel(ink ? fg : bg, out[xx]);
+        for (int64_t cell = first_cell; cell < end_cell; ++cell) {
+            const uint8_t bits = glyph_rows(uint8_t(text[size_t(cell)]))[glyph_row];
+            const int64_t cell_left = left + cell * glyph_width;
+            const int64_t from = std::max(cell_left, x0), to = std::min(cell_left + glyph_width, x1);
+            if (replaces && to - from == glyph_width) {
+                // Branch-free, so that the compiler can do all eight at once.
+                const uint32_t* ink = ink_masks[bits].data();
+                for (int32_t i = 0; i < glyph_width; ++i) out[from + i] = (fg & ink[i]) | (bg & ~ink[i]);
+                continue;
+            }
+            for (int64_t xx = from; xx < to; ++xx) {
+                const bool ink = bits & (0x80u >> (xx - cell_left));
+                out[xx] = blend_pixel(ink ? fg : bg, out[xx]);
+            }
         }
     }
 }

@@ -28,6 +28,7 @@ void scroll_up(Image& screen, Grid grid) {
     const int32_t band = std::min(grid.rows * glyph_height, screen.height);
     const int32_t kept = std::max(band - glyph_height, 0);
     std::lock_guard lock(screen_mutex());
+    note_screen_written({0, 0, screen.width, band});
     std::memmove(screen.row(0), screen.row(band - kept), size_t(kept) * size_t(screen.width) * sizeof(uint32_t));
     std::fill(screen.row(kept), screen.row(band), screen.text_bg);
 }

@@ -2,8 +2,10 @@
 // one rule, blend_pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,9 +60,24 @@ std::vector<uint32_t> pixels_in_alpha_runs(size_t n, Random& random) {
     return out;
 }
 
+// The pixels start..end-1 of one piece of blend_span_report.
+struct Piece {
+    size_t start, end;
+};
+
+// The pieces of an n-pixel span from start: first pixels, then piece each.
+std::vector<Piece> pieces_of(size_t start, size_t n, size_t first, size_t piece) {
+    std::vector<Piece> out;
+    for (size_t end = start + n, length = std::min(first, n); start < end; length = std::min(piece, end - start)) {
+        out.push_back({start, start + length});
+        start += length;
+    }
+    return out;
+}
+
 }  // namespace
 
-TEST_P(EveryKernel, BlendSpanFollowsTheRuleForEveryChannelAlphaAndDestinationAlpha) {
+TEST_P(EveryKernel, BlendSpansFollowTheRuleForEveryChannelAlphaAndDestinationAlpha) {
     // For each source alpha a, one span holds every (s, d): red blends s over
     // d, green d over s, blue s over d, and the destination alpha is s, so
     // every (a, da) of the alpha formula occurs too.
@@ -75,6 +92,15 @@ TEST_P(EveryKernel, BlendSpanFollowsTheRuleForEveryChannelAlphaAndDestinationAlp
         GetParam().blend_span(dst.data(), src.data(), dst.size());
         const int64_t i = first_difference(dst, src, before);
         ASSERT_EQ(i, -1) << "alpha " << a << ", s " << (i >> 8) << ", d " << (i & 0xFF);
+
+        dst = before;
+        uint32_t report = 0;
+        GetParam().blend_span_report(dst.data(), src.data(), dst.size(), dst.size(), dst.size(), &report);
+        const int64_t j = first_difference(dst, src, before);
+        ASSERT_EQ(j, -1) << "reporting, alpha " << a << ", s " << (j >> 8) << ", d " << (j & 0xFF);
+        // Every span here changes some pixel; only the partial bit depends on a.
+        const uint32_t partial = a != 0 && a != 255 ? uint32_t(platform::SPAN_PARTIAL) : 0u;
+        EXPECT_EQ(report, (a == 0 ? 0u : uint32_t(platform::SPAN_CHANGED)) | partial) << "alpha " << a;
     }
 }
 
@@ -113,6 +139,41 @@ TEST_P(EveryKernel, SpansOfEveryShortLengthAndAlignmentTouchOnlyTheirPixels) {
             std::vector<uint32_t> dst = before;
             GetParam().blend_span(dst.data() + guard + offset, src.data() + guard + offset, n);
             ASSERT_EQ(dst, expected) << "blend_span, offset " << offset << ", length " << n;
+
+            for (const auto& [first, piece] : {std::pair<size_t, size_t>{n, n}, {3, 5}, {8, 8}, {13, 32}}) {
+                const std::vector<Piece> pieces = pieces_of(guard + offset, n, first, piece);
+                std::vector<uint32_t> reports(pieces.size() + 1, 0);  // one more, never written
+                dst = before;
+                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n, first,
+                                             piece, reports.data());
+                ASSERT_EQ(dst, expected) << "blend_span_report, offset " << offset << ", length " << n;
+                EXPECT_EQ(reports.back(), 0u) << "a report past the last piece";
+
+                // The same source again changes nothing in a piece that
+                // reported neither bit.
+                const std::vector<uint32_t> once = dst;
+                std::vector<uint32_t> again(reports.size(), 0);
+                GetParam().blend_span_report(dst.data() + guard + offset, src.data() + guard + offset, n, first,
+                                             piece, again.data());
+                for (size_t k = 0; k < pieces.size(); ++k) {
+                    const Piece& p = pieces[k];
+                    bool changed = false, partial = false;
+                    for (size_t i = p.start; i < p.end; ++i) {
+                        changed |= once[i] != before[i];
+                        partial |= src[i] >> 24 != 0 && src[i] >> 24 != 255;
+                    }
+                    const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(n) +
+                                              ", piece " + std::to_string(k) + " of " + std::to_string(first) +
+                                              "+" + std::to_string(piece) + "s";
+                    EXPECT_EQ(bool(reports[k] & platform::SPAN_CHANGED), changed) << where;
+                    if (partial) {
+                        EXPECT_TRUE(reports[k] & platform::SPAN_PARTIAL) << where;
+                    }
+                    if (reports[k] == 0) {
+                        EXPECT_EQ(again[k], 0u) << where;
+                    }
+                }
+            }
 
             for (uint32_t colour : colours) {
                 src.assign(size, colour);

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "damage.h"
 #include "draw.h"
 #include "image.h"
 #include "text.h"
+#include "textscreen.h"
 
 using platform::DamageList;
 using platform::Rect;
@@ -48,21 +50,40 @@ TEST(Damage, StaysBoundedAndNeverLosesAPixel) {
 TEST(Damage, CoversWhatEachDrawingOperationChanges) {
     const int32_t source = func__newimage(30, 20, 32);
     for (uint32_t& p : platform::image_of(source)->pixels) p = 0x80FF00FF;
+    const int32_t whole = func__newimage(40, 24, 32);
+    for (uint32_t& p : platform::image_of(whole)->pixels) p = 0xFF00FF00;
 
-    const std::function<void()> operations[] = {
-        [] { sub_line(-5, 3, 40, 17, 0xFFFFFFFF, platform::LINE); },
-        [] { sub_line(2, 2, 20, 11, 0xFF00FF00, platform::BOX); },
-        [] { sub_line(-3, 30, 8, 6, 0x80FF0000, platform::BOX_FILLED); },
-        [] { sub_circle(39, 0, 6, 0xFFFFFF00); },
-        [] { sub__printstring(30, 20, "damage"); },
-        [source] { sub__putimage(25, -4, source); },
+    struct Case {
+        std::function<void()> before, operation;
     };
-    for (const auto& operation : operations) {
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {nothing, [] { sub_line(-5, 3, 40, 17, 0xFFFFFFFF, platform::LINE); }},
+        {nothing, [] { sub_line(2, 2, 20, 11, 0xFF00FF00, platform::BOX); }},
+        {nothing, [] { sub_line(-3, 30, 8, 6, 0x80FF0000, platform::BOX_FILLED); }},
+        {nothing, [] { sub_circle(39, 0, 6, 0xFFFFFF00); }},
+        {nothing, [] { sub__printstring(30, 20, "damage"); }},
+        {nothing, [source] { sub__putimage(25, -4, source); }},
+        // A copy of the image copied last blends only the tiles that have
+        // not come to rest: here those drawn over since.
+        {[whole] {
+             sub__putimage(0, 0, whole);
+             sub_line(33, 1, 36, 22, 0x80FF0000, platform::BOX_FILLED);
+             sub_circle(3, 20, 2, 0xFFFFFF00);
+         },
+         [whole] { sub__putimage(0, 0, whole); }},
+        {[source] {
+             for (int i = 0; i < 3; ++i) sub__putimage(25, -4, source);
+         },
+         [source] { sub__putimage(25, -4, source); }},
+    };
+    for (const Case& c : cases) {
         const int32_t handle = func__newimage(40, 24, 32);
         sub_screen(handle);
+        c.before();
         const std::vector<uint32_t> before = platform::image_of(handle)->pixels;
         platform::screen_damage().clear();
-        operation();
+        c.operation();
         const platform::Image& screen = *platform::image_of(handle);
         for (int32_t y = 0; y < screen.height; ++y)
             for (int32_t x = 0; x < screen.width; ++x)
@@ -70,6 +91,16 @@ TEST(Damage, CoversWhatEachDrawingOperationChanges) {
                     ASSERT_TRUE(covered(platform::screen_damage(), x, y)) << x << "," << y;
                 }
     }
+}
+
+TEST(Damage, ScrollingTheTextScreenDamagesItsCells) {
+    const int32_t handle = platform::make_text_screen();
+    for (int i = 0; i < platform::text_screen_rows; ++i) sub_print(std::string(1, char('a' + i)), true);
+    platform::screen_damage().clear();
+    sub_print("x", true);  // from the last row: the grid moves up
+    ASSERT_EQ(platform::screen_damage().rects().size(), 1u);
+    EXPECT_EQ(platform::screen_damage().rects()[0], (Rect{0, 0, 640, 400}));
+    sub__freeimage(handle);
 }
 
 TEST(Damage, NewScreenIsDamagedWhole) {
