@@ -58,6 +58,19 @@ bool read_all(int fd, std::vector<unsigned char>& bytes) {
     }
 }
 
+bool write_all_at(int fd, const void* data, size_t size, off_t at) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= size_t(n);
+        at += n;
+    }
+    return true;
+}
+
 bool write_result(const Image& image) {
     DecodedHeader header{};
     std::memcpy(header.magic, decoded_magic, sizeof header.magic);
@@ -65,9 +78,8 @@ bool write_result(const Image& image) {
     header.height = image.pixels.empty() ? 0 : uint32_t(image.height);
     const size_t pixel_bytes = image.pixels.size() * sizeof(uint32_t);
     return ftruncate(decoder_result_fd, off_t(sizeof header + pixel_bytes)) == 0 &&
-           transfer_all(decoder_result_fd, reinterpret_cast<const unsigned char*>(&header), sizeof header, 0, pwrite) &&
-           transfer_all(decoder_result_fd, reinterpret_cast<const unsigned char*>(image.pixels.data()), pixel_bytes,
-                        sizeof header, pwrite);
+           write_all_at(decoder_result_fd, &header, sizeof header, 0) &&
+           write_all_at(decoder_result_fd, image.pixels.data(), pixel_bytes, sizeof header);
 }
 
 }  // namespace

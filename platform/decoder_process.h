@@ -3,10 +3,6 @@
 // given and the layout of the result it writes.
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,7 +24,8 @@ inline constexpr bool sanitizer_build = true;
 inline constexpr bool sanitizer_build = false;
 #endif
 
-// The result file: this header, then width * height pixels, 0xAARRGGBB,
+// The result file: this header (16 bytes, so the pixels stay aligned), then
+// width * height pixels, 0xAARRGGBB,
 // row after row, in the machine's byte order. A width and height of 0 with no
 // pixels is an image without pixels. The decoder exits with
 // decoder_succeeded after writing it and with anything else after none.
@@ -37,6 +34,7 @@ struct DecodedHeader {
     uint32_t width;
     uint32_t height;
 };
+static_assert(sizeof(DecodedHeader) == 16);
 inline constexpr char decoded_magic[8] = {'T', 'N', 'T', 'R', 'P', 'I', 'X', '1'};
 inline constexpr int decoder_succeeded = 0;
 inline constexpr int decoder_refused = 1;
@@ -49,21 +47,5 @@ std::string decoder_path();
 // program named: decodes the file at path in a process running decoder and
 // answers the new image's handle, 0 for an image without pixels, or -1.
 int32_t load_image_through(const std::string& decoder, const std::string& path);
-
-// Moves size bytes between data and fd at offset at with transfer (pread or
-// pwrite), across short transfers and interruptions; false when the file
-// ends first or transfer fails.
-template <typename Byte, typename Transfer>
-bool transfer_all(int fd, Byte* data, size_t size, off_t at, Transfer transfer) {
-    while (size > 0) {
-        const ssize_t n = transfer(fd, data, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-        at += n;
-    }
-    return true;
-}
 
 }  // namespace platform

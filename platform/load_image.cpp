@@ -131,14 +131,30 @@ bool decoder_succeeded_in_time(pid_t pid) {
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == decoder_succeeded;
 }
 
+struct Mapping {
+    void* at;
+    size_t size;
+    Mapping(int fd, size_t bytes) : at(::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0)), size(bytes) {}
+    ~Mapping() {
+        if (at != MAP_FAILED) ::munmap(at, size);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+};
+
 // The handle for what the decoder wrote, once its header agrees with the
 // limits and with the memory file's size: 0 for an image without pixels,
-// -1 for anything else.
+// -1 for anything else. The memory file is sealed first, so that nothing
+// that may still hold it (a process the decoder started, say) can change or
+// shrink it under the mapping.
 int32_t adopt_result(int result) {
+    if (::fcntl(result, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return -1;
     struct stat info {};
     DecodedHeader header{};
     if (::fstat(result, &info) != 0 || uint64_t(info.st_size) < sizeof header) return -1;
-    if (!transfer_all(result, reinterpret_cast<unsigned char*>(&header), sizeof header, 0, ::pread)) return -1;
+    const Mapping file(result, size_t(info.st_size));
+    if (file.at == MAP_FAILED) return -1;
+    std::memcpy(&header, file.at, sizeof header);
     if (std::memcmp(header.magic, decoded_magic, sizeof header.magic) != 0) return -1;
     if (!within_image_limits(header.width, header.height)) return -1;
     const uint64_t pixels = uint64_t(header.width) * header.height;
@@ -148,10 +164,8 @@ int32_t adopt_result(int result) {
     Image image;
     image.width = int32_t(header.width);
     image.height = int32_t(header.height);
-    image.pixels.resize(size_t(pixels));
-    if (!transfer_all(result, reinterpret_cast<unsigned char*>(image.pixels.data()), size_t(pixels) * sizeof(uint32_t),
-                      sizeof header, ::pread))
-        return -1;
+    const auto* first = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(file.at) + sizeof header);
+    image.pixels.assign(first, first + pixels);
     return adopt_image(std::move(image));
 }
 
@@ -161,7 +175,7 @@ int32_t load_image_through(const std::string& decoder, const std::string& path) 
     try {
         const FileDescriptor file(open_regular_file(path));
         if (file.fd < 0) return -1;
-        const FileDescriptor result(::memfd_create("tintora-decoded", MFD_CLOEXEC));
+        const FileDescriptor result(::memfd_create("tintora-decoded", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (result.fd < 0) return -1;
         const pid_t process = start_decoder(decoder, path, file.fd, result.fd);
         if (process < 0 || !decoder_succeeded_in_time(process)) return -1;
