@@ -46,6 +46,7 @@ struct Ops {
     static V alpha_hi(V v) { return _mm_unpackhi_epi32(alpha_pairs(v), alpha_pairs(v)); }
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V times256(V v) { return _mm_slli_epi16(v, 8); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V mulhi16(V a, V b) { return _mm_mulhi_epu16(a, b); }
 
@@ -94,6 +95,7 @@ struct Ops {
     KERNEL_TARGET static V alpha_hi(V v) { return _mm256_shuffle_epi8(v, alpha_bytes(11, 15)); }
     KERNEL_TARGET static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     KERNEL_TARGET static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    KERNEL_TARGET static V times256(V v) { return _mm256_slli_epi16(v, 8); }
     KERNEL_TARGET static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
     KERNEL_TARGET static V mulhi16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
 
