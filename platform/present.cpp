@@ -155,6 +155,9 @@ int wait_ms(Clock::time_point next_automatic) {
                                                    text_screen_columns * glyph_width, text_screen_rows * glyph_height, 0));
     if (wake_event == Uint32(-1) || !sdl_window) cannot_open();
     set_window_wake(push_wake_event);
+    // Stands for the wakes the program gave before the window listened: the
+    // loop's first turn then comes at once.
+    push_wake_event();
 
     Window window;
     window.sdl = sdl_window.get();
