@@ -208,8 +208,10 @@ void expect_same_on_both_paths(Geometry g, uint32_t seed, int episodes,
 }  // namespace
 
 TEST(FastPaths, RandomPassesGiveTheReferenceScreens) {
-    // Sizes that are not whole tiles, so that edge tiles are cut.
+    // Sizes that are not whole tiles, so that edge tiles are cut, and one
+    // smaller than a single tile.
     for (uint32_t seed : {1u, 2u, 3u}) expect_same_on_both_paths({75, 45}, seed, 40);
+    expect_same_on_both_paths({3, 2}, 6, 20);
 }
 
 TEST(FastPaths, RandomPassesOnAScreenOfManyTilesAcross) {
