@@ -179,11 +179,11 @@ class Recorder:
         self.net_wm_name = self.control.atom("_NET_WM_NAME")
         self.titles = []   # every _NET_WM_NAME set, in order
         self.sizes = []    # every (width, height) a ConfigureWindow set, in order
-        spec = c_ulong(RECORD_FUTURE_CLIENTS)
+        clients = c_ulong(RECORD_FUTURE_CLIENTS)
         ranges = _xtst.XRecordAllocRange()
         ranges.contents.core_requests.first = OPCODE_CONFIGURE_WINDOW
         ranges.contents.core_requests.last = OPCODE_CHANGE_PROPERTY
-        self.context = _xtst.XRecordCreateContext(self.control.handle, 0, byref(spec), 1,
+        self.context = _xtst.XRecordCreateContext(self.control.handle, 0, byref(clients), 1,
                                                   byref(ranges), 1)
         _x11.XFree(ranges)
         _x11.XSync(self.control.handle, 0)
