@@ -144,11 +144,12 @@ int32_t func__height(int32_t handle) {
 }
 
 void sub_screen(int32_t handle) {
-    if (!image_of(handle)) return;
+    const Image* image = image_of(handle);
+    if (!image) return;
     std::lock_guard lock(screen_mutex());
     table().screen = handle;
     table().screen_damage.clear();
-    table().screen_damage.add({0, 0, func__width(handle), func__height(handle)});
+    table().screen_damage.add({0, 0, image->width, image->height});
     table().settled.forget();
 }
 
